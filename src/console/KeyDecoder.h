@@ -1,0 +1,44 @@
+// Turns the bytes a terminal sends into the key codes of a PC keyboard: plain characters as
+// their code page 437 code, function and editing keys (and Alt combinations) as extended
+// keys, that is 0 followed by the PC scan code. It never reads the terminal itself: the
+// caller pushes bytes and asks for keys, and settles an unfinished sequence with `force`
+// once no more bytes came within waitMs().
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+struct DosKey {
+  enum class Kind : std::uint8_t { Char, Extended, Break };
+  Kind kind = Kind::Char;
+  std::uint8_t code = 0;  // Char: the character code; Extended: the scan code
+  bool operator==(const DosKey&) const = default;
+};
+
+class KeyDecoder {
+ public:
+  enum class Result { Key, NeedMore, None };
+
+  void push(std::string_view bytes);
+
+  // Key: `key` holds the next key. NeedMore: the buffered bytes may be the start of a longer
+  // sequence; call again with more bytes, or with force once waitMs() passed without any.
+  // None: nothing buffered. With force, an unfinished sequence is settled: a lone Esc
+  // becomes the Esc key, anything else unfinished is dropped whole.
+  Result next(DosKey& key, bool force = false);
+
+  // How long to wait for more bytes before forcing, in milliseconds: short after a lone
+  // Esc (to tell the Esc key from the start of a sequence), longer inside a sequence.
+  int waitMs() const;
+
+  bool empty() const { return buffer_.empty(); }
+
+ private:
+  std::string buffer_;
+};
+
+}  // namespace console

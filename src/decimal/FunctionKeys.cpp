@@ -1,0 +1,3 @@
+// STUB: being written.
+#include "decimal/FunctionKeys.h"
+void decimalFunctionKey(Calculator&) {}

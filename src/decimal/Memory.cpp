@@ -1,0 +1,3 @@
+// STUB: being written.
+#include "decimal/Memory.h"
+void memoryKey(Calculator&) {}

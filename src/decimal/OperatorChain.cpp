@@ -1,0 +1,3 @@
+// STUB: being written.
+#include "decimal/OperatorChain.h"
+void decimalOperatorKey(Calculator&) {}

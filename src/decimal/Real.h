@@ -1,0 +1,10 @@
+// The extended real of the whole program: the 80-bit x87 extended format.
+#pragma once
+
+#include <cfloat>
+
+using Real = long double;
+
+static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384,
+              "zorbix needs long double to be the 80-bit extended format "
+              "(64-bit significand, 15-bit exponent), as on x86-64 Linux");

@@ -1,0 +1,4 @@
+// STUB: being written.
+#include "integer/IntegerKeys.h"
+void integerFunctionKey(Calculator&) {}
+void integerOperatorKey(Calculator&) {}

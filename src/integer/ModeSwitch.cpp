@@ -1,0 +1,3 @@
+// STUB: being written.
+#include "integer/ModeSwitch.h"
+void switchMode(Calculator&, std::uint8_t) {}

@@ -1,0 +1,4 @@
+// STUB: being written.
+#include "time/TimeKeys.h"
+void timeOperatorKey(Calculator&) {}
+void timeMemoryKey(Calculator&) {}

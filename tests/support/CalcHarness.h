@@ -1,0 +1,46 @@
+// A calculator on an in-memory screen with scripted keys, started as the program starts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/Console.h"
+#include "shell/Calculator.h"
+#include "support/ScriptedKeys.h"
+
+namespace testing_support {
+
+class CalcHarness {
+ public:
+  // A screen of `rows` rows with the cursor at the given place; startUp runs at once.
+  explicit CalcHarness(int rows = 25, int cursorCol = 1, int cursorRow = 1);
+
+  // Plays the keys (see keyCodes) until they are used up. False once the program ended.
+  bool press(std::string_view notation);
+  bool ended() const { return ended_; }
+  int exitStatus() const { return status_; }
+
+  CalcState& state() { return calc.state; }
+
+  // The display field, columns 9 to 71, with its leading blanks removed.
+  std::string display() const;
+  // The whole field, 63 cells, as code page 437 bytes.
+  std::string field() const;
+  // A screen row as UTF-8, columns from..to.
+  std::string rowText(int row, int fromCol = 1, int toCol = 80) const;
+  // A panel row (1 to 23) as UTF-8, its 75 columns.
+  std::string panelRow(int panelRow) const;
+  int colourAt(int col, int row) const { return screen.cell(col, row).colour; }
+  int displayRow() const { return calc.state.displayRow; }
+
+  console::ScreenModel screen;
+  ScriptedKeys keys;
+  console::Console console;
+  Calculator calc;
+
+ private:
+  bool ended_ = false;
+  int status_ = 0;
+};
+
+}  // namespace testing_support
