@@ -1,0 +1,199 @@
+// Typing on the display line: digits, separators, Backspace, the sign key and Esc.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "entry/Display.h"
+#include "support/CalcHarness.h"
+
+using testing_support::CalcHarness;
+
+namespace {
+
+struct EntryCase {
+  const char* keys;
+  const char* shown;  // the display field without its leading blanks
+  const char* puffer;
+};
+
+TEST(EntryLine, TypingAndEditing) {
+  const EntryCase cases[] = {
+      {"0 5", "5", "5"},
+      {"0 0", "0", "0"},
+      {"0 . 5", "0.5", "0.5"},
+      {"7", "7", "7"},
+      {".", "0.", "0."},
+      {",", "0.", "0."},
+      {"1 . 5 <BS>", "1.", "1."},
+      {"1 . 5 <BS> <BS>", "1", "1"},
+      {"1 . 5 <BS> <BS> .", "1.", "1."},
+      {"1 . 2 .", "1.2", "1.2"},               // a second point is refused
+      {"5 # <BS>", "-", "-"},
+      {"5 # <BS> <BS>", "", ""},               // the field is left blank
+      {"<BS>", "0", ""},                       // nothing typed: Backspace does nothing
+      {"1 2 #", "-12", "-12"},
+      {"1 2 # #", "12", "12"},
+      {"0 #", "0", "0"},
+      {"0 . #", "-0.", "-0."},
+      {"3 . 5 <Esc>", "0", "0"},
+      {"3 . 5 <Esc> .", "0.", "0."},
+      {"P", "0", ""},                          // only lower-case p is a key
+      {"<F4> 1 0 2 1", "101", "101"},          // 2 is no binary digit
+      {"<F4> #", "0", ""},
+      {"<F6> a f 9", "AF9", "AF9"},
+      {"<F7> 1 : 3 0", "1:30", "1:30"},
+      {"<F7> 1 . 3 ;", "1:3", "1:3"},          // any separator key types the colon, once
+      {"<F7> 1 , 3 <BS> <BS> :", "1:", "1:"},
+  };
+  for (const EntryCase& c : cases) {
+    CalcHarness h;
+    h.press(c.keys);
+    EXPECT_EQ(h.display(), c.shown) << c.keys;
+    EXPECT_EQ(h.state().puffer, c.puffer) << c.keys;
+    EXPECT_EQ(h.screen.whereX(), 72) << c.keys;
+    EXPECT_EQ(h.screen.whereY(), 4) << c.keys;
+  }
+}
+
+TEST(EntryLine, DigitLimitsPerMode) {
+  struct Case {
+    const char* modeKey;
+    char digit;
+    std::size_t limit;
+  };
+  for (const Case& c : {Case{"", '7', 63}, Case{"<F7>", '7', 63}, Case{"<F4>", '1', 32},
+                        Case{"<F6>", 'F', 8}}) {
+    CalcHarness h;
+    h.press(c.modeKey);
+    h.press(std::string(c.limit + 1, c.digit));
+    EXPECT_EQ(h.state().puffer, std::string(c.limit, c.digit)) << c.modeKey;
+  }
+}
+
+TEST(EntryLine, SignAndSeparatorGoBeyondTheLimitButStayInTheField) {
+  CalcHarness h;
+  h.press(std::string(63, '9') + " . #");
+  const std::string entry = "-" + std::string(63, '9') + ".";
+  EXPECT_EQ(h.state().puffer, entry);
+  // The field shows the last 63 characters; nothing is written left of column 9.
+  EXPECT_EQ(h.field(), entry.substr(entry.size() - 63));
+  EXPECT_EQ(h.rowText(4, 1, 8), "     │ │");
+  EXPECT_EQ(h.rowText(4, 72, 75), " │ │");
+  EXPECT_EQ(h.screen.whereX(), 72);
+  EXPECT_LT(h.state().x, -9e62L);
+}
+
+TEST(EntryLine, SignTogglesTheValueToo) {
+  CalcHarness h;
+  h.press("1 2 #");
+  EXPECT_EQ(h.state().x, -12);
+  h.press("#");
+  EXPECT_EQ(h.state().x, 12);
+  CalcHarness zero;
+  zero.press("0 . #");
+  EXPECT_TRUE(std::signbit(zero.state().x));
+  EXPECT_EQ(zero.state().x, 0);
+}
+
+TEST(EntryLine, SignOnAShownResult) {
+  CalcHarness h;
+  h.press("5 / 2 = #");
+  EXPECT_EQ(h.display(), "-2.5");
+  EXPECT_EQ(h.state().x, -2.5L);
+  h.press("3");
+  EXPECT_EQ(h.display(), "-2.53");
+}
+
+TEST(EntryLine, SignOnAnExponentFormResult) {
+  CalcHarness h;
+  h.state().x = 1e40L;
+  h.press("#");
+  EXPECT_EQ(h.state().puffer, "-1.00000000000000000E+0040");
+  EXPECT_EQ(h.field().substr(63 - 26), "-1.00000000000000000E+0040");
+  EXPECT_EQ(h.state().x, -1e40L);
+  EXPECT_EQ(h.state().valCode, 0);
+  h.press("#");
+  EXPECT_EQ(h.state().puffer, "1.00000000000000000E+0040");
+  EXPECT_EQ(h.state().x, 1e40L);
+}
+
+TEST(EntryLine, SignInTimeModeShowsTheDecimalValue) {
+  CalcHarness h;
+  h.press("<F7> 1 : 3 0 #");
+  EXPECT_EQ(h.state().puffer, "-1:30");
+  EXPECT_EQ(h.state().x, 0);  // the colon is not read by the number parse
+}
+
+TEST(EntryLine, EscClearsTheModesRegistersAndKeepsThePendingOperator) {
+  CalcHarness h;
+  h.press("5 + <Esc>");
+  EXPECT_EQ(h.state().x, 0);
+  EXPECT_EQ(h.state().y, 0);
+  EXPECT_EQ(h.state().pendingOp, '+');
+  EXPECT_TRUE(h.state().sepAllowed);
+  h.press("3 =");
+  EXPECT_EQ(h.display(), "3");
+}
+
+TEST(Display, DecimalTexts) {
+  struct Case {
+    Real value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {-5, "-5"},
+      {100, "100"},
+      {0.5L, "0.5"},
+      {1.0L / 3, "0.333333333333333333"},
+      {2.0L / 3, "0.666666666666666667"},
+      {10.0L / 3, "3.33333333333333333"},
+      {1e20L, "100000000000000000000"},
+      {1e-18L, "0.000000000000000001"},
+      {1e-20L, "0"},
+      {-1e-20L, "-0"},
+      {-0.0L, "-0"},
+      {1e35L, "100000000000000000000000000000000000"},
+      {1e36L, " 1.00000000000000000E+0036"},
+      {-1e40L, "-1.00000000000000000E+0040"},
+      {1e40L, " 1.00000000000000000E+0040"},
+      {1e100L, " 1.00000000000000000E+0100"},
+  };
+  for (const Case& c : cases) {
+    CalcHarness h;
+    showDecimal(h.calc, c.value);
+    const std::string text = c.text;
+    EXPECT_EQ(h.state().puffer, text);
+    EXPECT_EQ(h.field(), std::string(63 - text.size(), ' ') + text);
+    EXPECT_EQ(h.screen.whereX(), 72);
+  }
+}
+
+TEST(Display, TypedValuesShowWithEighteenDigits) {
+  const EntryCase cases[] = {
+      {"0 . 1 =", "0.1", ""},
+      {"1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 1 =", "123456789012345679000", ""},
+  };
+  for (const EntryCase& c : cases) {
+    CalcHarness h;
+    h.press(c.keys);
+    EXPECT_EQ(h.display(), c.shown) << c.keys;
+    EXPECT_EQ(h.state().puffer, c.puffer) << c.keys;
+  }
+}
+
+TEST(Display, IntegerTextsAndAShorterTextAfterALongerOne) {
+  CalcHarness h;
+  showBinary(h.calc, -1);
+  EXPECT_EQ(h.rowText(4, 40, 71), std::string(32, '1'));
+  EXPECT_EQ(h.rowText(4, 39, 39), " ");
+  showHex(h.calc, 255);
+  EXPECT_EQ(h.field(), std::string(61, ' ') + "FF");
+  showHex(h.calc, 0);
+  EXPECT_EQ(h.field(), std::string(62, ' ') + "0");
+  EXPECT_EQ(h.state().puffer, "0");
+  EXPECT_EQ(h.screen.whereX(), 72);
+}
+
+}  // namespace
