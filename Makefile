@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test sanitize bench install clean
+.PHONY: all build run test sanitize fuzz bench install clean
 
 all: build
 
@@ -24,6 +24,15 @@ sanitize:
 	cmake --preset sanitize
 	cmake --build build-sanitize -j $(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) -LE e2e
+
+# The decoder and the key loop under libFuzzer with the sanitizers, for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 60
+fuzz:
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORBIX_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS) --target key_loop_fuzz
+	rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus
+	./build-fuzz/tests/key_loop_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  -artifact_prefix=build-fuzz/ -dict=tests/fuzz/keys.dict build-fuzz/corpus tests/fuzz/corpus
 
 bench:
 	cmake -S . -B $(BUILD) -DZORBIX_BENCH=ON

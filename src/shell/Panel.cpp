@@ -55,10 +55,31 @@ constexpr std::array<Piece, 3> kMakerRow = {{
 constexpr std::uint8_t kMarker = 254;  // "■"
 constexpr int kMemoryColumn = 71;
 
-void writePieces(Console& con, const std::array<Piece, 3>& pieces) {
-  for (const Piece& piece : pieces) {
-    con.setColor(piece.colour);
-    con.write(utf8ToCp437(piece.text));
+// The panel's texts in code page 437, converted once.
+struct PanelText {
+  std::array<std::string, 23> rows;
+  std::array<std::string, 3> title, maker;
+  PanelText() {
+    for (std::size_t i = 0; i < kRows.size(); ++i) {
+      if (kRows[i] != nullptr) rows[i] = utf8ToCp437(kRows[i]);
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+      title[i] = utf8ToCp437(kTitleRow[i].text);
+      maker[i] = utf8ToCp437(kMakerRow[i].text);
+    }
+  }
+};
+
+const PanelText& panelText() {
+  static const PanelText text;
+  return text;
+}
+
+void writePieces(Console& con, const std::array<Piece, 3>& pieces,
+                 const std::array<std::string, 3>& texts) {
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    con.setColor(pieces[i].colour);
+    con.write(texts[i]);
   }
   con.lineEnd();
 }
@@ -87,14 +108,15 @@ void paintMemoryIndicator(Calculator& calc, int colour) {
 
 void drawPanel(Calculator& calc) {
   Console& con = calc.console;
+  const PanelText& text = panelText();
   con.setColor(kLightGrey);
   for (std::size_t row = 0; row < kRows.size(); ++row) {
     if (row == 1) {
-      writePieces(con, kTitleRow);
+      writePieces(con, kTitleRow, text.title);
     } else if (row == 21) {
-      writePieces(con, kMakerRow);
+      writePieces(con, kMakerRow, text.maker);
     } else {
-      con.write(utf8ToCp437(kRows[row]));
+      con.write(text.rows[row]);
       con.lineEnd();
     }
   }

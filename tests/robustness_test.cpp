@@ -1,0 +1,62 @@
+// Whatever bytes arrive, the calculator keeps its screen and its registers sound.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "support/ByteDriver.h"
+
+using testing_support::driveBytes;
+
+namespace {
+
+// Bytes a terminal or a paste can send, weighted towards the ones the decoder and the
+// handlers care about, without the keys that end the program.
+std::string randomKeys(std::mt19937& rng, std::size_t n) {
+  static const std::string pieces[] = {
+      "0", "1", "7", "9", "F", "a", ".", ":", "#", "+", "-", "*", "/", "^", "\\", ";", "&",
+      "O", "x", "=", "\r", "\x7f", "\x1b", "k", "s", "S", "c", "C", "t", "T", "r", "R", "q",
+      "Q", "h", "H", "g", "G", "l", "L", "e", "E", "n", "<", ">", "i", "!", "%", "p", "m",
+      "M", "\x1b[12~", "\x1bOQ", "\x1b[15~", "\x1b[17~", "\x1b[18~", "\x1b[19~", "\x1b[20~",
+      "\x1b[21~", "\x1b[3~", "\x1b[", "\x1bO", "\xc3\xbc", "\xff", "\xc3", "\x00", "\x1b[1;5",
+      "99999999999999999999", "\x1b[M", "\x1b[999999999999999999999999999999999999~",
+  };
+  std::string bytes;
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  while (bytes.size() < n) bytes += pieces[pick(rng)];
+  return bytes;
+}
+
+TEST(Robustness, RandomKeyStreamsKeepEveryCheck) {
+  std::mt19937 rng(20261222);
+  std::size_t keys = 0;
+  for (int run = 0; run < 300; ++run) {
+    const auto result = driveBytes(randomKeys(rng, 600));
+    ASSERT_EQ(result.failure, "") << "run " << run;
+    EXPECT_FALSE(result.ended) << "run " << run;
+    keys += result.keys;
+  }
+  EXPECT_GT(keys, 50000u);
+}
+
+TEST(Robustness, AMegabytePasteOfMixedBytesThenTheCalculatorStillAnswers) {
+  std::mt19937 rng(7);
+  std::string paste;
+  std::uniform_int_distribution<int> byte(0, 255);
+  while (paste.size() < (1u << 20)) {
+    int b = byte(rng);
+    if (b == 3 || b == 0x11 || b == 0x1c) continue;  // Ctrl+C, Ctrl+Q, Ctrl+\ would end it
+    paste.push_back(static_cast<char>(b));
+  }
+  // Alt+X and Alt+F4 end it too; take out ESC followed by x or X.
+  for (std::size_t i = 0; i + 1 < paste.size(); ++i) {
+    if (paste[i] == '\x1b' && (paste[i + 1] == 'x' || paste[i + 1] == 'X')) paste[i + 1] = 'y';
+  }
+  paste += "\x1b[3~ 2 + 3 =";  // Del, then a sum whose result the checks see
+  const auto result = driveBytes(paste);
+  EXPECT_EQ(result.failure, "");
+  EXPECT_FALSE(result.ended);
+  EXPECT_GT(result.keys, 100000u);
+}
+
+}  // namespace

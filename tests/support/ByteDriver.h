@@ -1,0 +1,21 @@
+// Runs a whole calculator on raw terminal bytes (through the key decoder and the key loop
+// on an in-memory screen) and checks after every key what must always hold: the display
+// text inside its field, the frame intact, one number-mode and one angle marker matching
+// the flags, and no register holding an infinity or a not-a-number.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+struct DriveResult {
+  std::string failure;     // empty when every check held
+  std::size_t keys = 0;    // key codes read by the calculator
+  bool ended = false;      // the program ended before the bytes ran out
+};
+
+DriveResult driveBytes(std::string_view bytes);
+
+}  // namespace testing_support
