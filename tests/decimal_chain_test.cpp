@@ -30,7 +30,6 @@ TEST(OperatorChain, EvaluatesLeftToRightWithoutPrecedence) {
       {"1 0 - 2 5 =", "-15"},
       {"1 / 3 =", "0.333333333333333333"},
       {"2 <Enter> + 2 <Enter>", "4"},
-      {"2 + 9 r", "3"},
       {"2 + 9 r =", "5"},
       {"3 + 4 q =", "19"},
       {"5 + <Esc> 3 =", "3"},
@@ -62,6 +61,16 @@ TEST(OperatorChain, EvaluatesLeftToRightWithoutPrecedence) {
     EXPECT_TRUE(h.state().sepAllowed) << c.keys;
     EXPECT_EQ(h.state().x, h.state().y) << c.keys;
   }
+}
+
+TEST(OperatorChain, AFunctionKeyBetweenOperandAndOperatorLeavesTheChainAlone) {
+  CalcHarness h;
+  h.press("2 + 9 r");
+  EXPECT_EQ(h.display(), "3");
+  EXPECT_EQ(h.state().y, 2);
+  EXPECT_EQ(h.state().pendingOp, '+');
+  h.press("=");
+  EXPECT_EQ(h.display(), "5");
 }
 
 TEST(OperatorChain, AfterEveryOperatorTheKeyIsPendingAndYHoldsTheResult) {

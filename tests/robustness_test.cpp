@@ -10,6 +10,14 @@ using testing_support::driveBytes;
 
 namespace {
 
+// Alt+X (ESC x) would end the program; the streams here are meant to run to their end.
+std::string withoutAltX(std::string bytes) {
+  for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+    if (bytes[i] == '\x1b' && (bytes[i + 1] == 'x' || bytes[i + 1] == 'X')) bytes[i + 1] = 'y';
+  }
+  return bytes;
+}
+
 // Bytes a terminal or a paste can send, weighted towards the ones the decoder and the
 // handlers care about, without the keys that end the program.
 std::string randomKeys(std::mt19937& rng, std::size_t n) {
@@ -24,7 +32,7 @@ std::string randomKeys(std::mt19937& rng, std::size_t n) {
   std::string bytes;
   std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
   while (bytes.size() < n) bytes += pieces[pick(rng)];
-  return bytes;
+  return withoutAltX(bytes);
 }
 
 TEST(Robustness, RandomKeyStreamsKeepEveryCheck) {
@@ -48,10 +56,7 @@ TEST(Robustness, AMegabytePasteOfMixedBytesThenTheCalculatorStillAnswers) {
     if (b == 3 || b == 0x11 || b == 0x1c) continue;  // Ctrl+C, Ctrl+Q, Ctrl+\ would end it
     paste.push_back(static_cast<char>(b));
   }
-  // Alt+X and Alt+F4 end it too; take out ESC followed by x or X.
-  for (std::size_t i = 0; i + 1 < paste.size(); ++i) {
-    if (paste[i] == '\x1b' && (paste[i + 1] == 'x' || paste[i + 1] == 'X')) paste[i + 1] = 'y';
-  }
+  paste = withoutAltX(paste);
   paste += "\x1b[3~ 2 + 3 =";  // Del, then a sum whose result the checks see
   const auto result = driveBytes(paste);
   EXPECT_EQ(result.failure, "");

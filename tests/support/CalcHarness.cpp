@@ -11,14 +11,24 @@ CalcHarness::CalcHarness(int rows, int cursorCol, int cursorRow)
   startUp(calc, "");
 }
 
+CalcHarness::~CalcHarness() {
+  keys.close();
+  if (loop_.joinable()) loop_.join();
+}
+
 bool CalcHarness::press(std::string_view notation) {
-  keys.add(notation);
-  while (!ended_ && !keys.empty()) {
-    if (!handleKey(calc)) {
-      ended_ = true;
+  if (!loop_.joinable()) {
+    keys.setWaiting(true);
+    loop_ = std::thread([this] {
+      while (handleKey(calc)) {
+      }
       status_ = finish(calc);
-    }
+      ended_ = true;
+      keys.readerStopped();
+    });
   }
+  keys.add(notation);
+  keys.waitIdle();
   return !ended_;
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "console/Console.h"
 #include "shell/Calculator.h"
@@ -10,12 +11,20 @@
 
 namespace testing_support {
 
+// The key loop runs on a thread of its own from the first press() on, so a test can stop
+// in the middle of a handler (an error message waiting for its key, a memory command
+// waiting for its second key) and look at the screen. Before the first press() the test
+// may call the program's routines directly; afterwards it only looks and presses.
 class CalcHarness {
  public:
   // A screen of `rows` rows with the cursor at the given place; startUp runs at once.
   explicit CalcHarness(int rows = 25, int cursorCol = 1, int cursorRow = 1);
+  ~CalcHarness();
+  CalcHarness(const CalcHarness&) = delete;
+  CalcHarness& operator=(const CalcHarness&) = delete;
 
-  // Plays the keys (see keyCodes) until they are used up. False once the program ended.
+  // Plays the keys (see keyCodes) and returns once the calculator waits for a key with
+  // none left, or has ended. False once the program ended.
   bool press(std::string_view notation);
   bool ended() const { return ended_; }
   int exitStatus() const { return status_; }
@@ -39,7 +48,8 @@ class CalcHarness {
   Calculator calc;
 
  private:
-  bool ended_ = false;
+  std::thread loop_;
+  bool ended_ = false;  // written by the loop thread before it reports that it stopped
   int status_ = 0;
 };
 

@@ -1,0 +1,360 @@
+#!/usr/bin/env python3
+"""Benchmarks of zorbix in a pseudo-terminal: key round trip against a raw-mode echo
+program (the floor), bytes written per key against the fewest that redraw only the
+changed cells, and start-up time and peak memory.
+
+Usage: terminal_bench.py ZORBIX RAW_ECHO [--keys N]
+"""
+import argparse
+import fcntl
+import os
+import random
+import re
+import resource
+import select
+import statistics
+import struct
+import subprocess
+import sys
+import termios
+import time
+
+ROWS, COLS = 25, 80
+
+
+class PtyProgram:
+    """A program on the slave side of a fresh pseudo-terminal; we are its terminal."""
+
+    def __init__(self, argv, rows=ROWS, cols=COLS):
+        self.master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+        self.started = time.perf_counter()
+        self.proc = subprocess.Popen(
+            argv, stdin=slave, stdout=slave, stderr=slave, start_new_session=True,
+            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0), close_fds=True)
+        os.close(slave)
+        self.pending = b""
+
+    def read(self, timeout):
+        """Bytes that arrive within timeout seconds (answering cursor queries)."""
+        ready, _, _ = select.select([self.master], [], [], timeout)
+        if not ready:
+            return b""
+        try:
+            data = os.read(self.master, 65536)
+        except OSError:
+            return b""
+        if b"\x1b[6n" in data:
+            os.write(self.master, b"\x1b[1;1R")
+            data = data.replace(b"\x1b[6n", b"")
+        return data
+
+    def read_burst(self, first_timeout=2.0, settle=0.0):
+        """The next burst of output: waits for the first bytes, then for settle seconds
+        more; an empty result means nothing came."""
+        data = self.read(first_timeout)
+        while data and settle > 0:
+            more = self.read(settle)
+            if not more:
+                break
+            data += more
+        return data
+
+    def send(self, data):
+        os.write(self.master, data)
+
+    def close(self):
+        try:
+            self.send(b"\x03")
+        except OSError:
+            pass
+        try:
+            self.proc.wait(timeout=2)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        os.close(self.master)
+
+
+class Screen:
+    """A small terminal emulator for what zorbix sends: cursor moves, SGR, UTF-8."""
+
+    def __init__(self, rows=ROWS, cols=COLS):
+        self.rows, self.cols = rows, cols
+        self.cells = [[(" ", None)] * cols for _ in range(rows)]
+        self.row = self.col = 0
+        self.colour = None
+
+    def feed(self, data):
+        text = data.decode("utf-8", "replace")
+        i = 0
+        while i < len(text):
+            ch = text[i]
+            if ch == "\x1b":
+                m = re.match(r"\x1b\[([0-9;?]*)([A-Za-z])", text[i:])
+                if m:
+                    self.csi(m.group(1), m.group(2))
+                    i += m.end()
+                    continue
+                m = re.match(r"\x1b[()][0B]", text[i:])
+                i += m.end() if m else 1
+                continue
+            if ch == "\r":
+                self.col = 0
+            elif ch == "\n":
+                self.line_feed()
+            elif ch == "\b":
+                self.col = max(0, self.col - 1)
+            elif ch >= " ":
+                if self.col >= self.cols:
+                    self.col = 0
+                    self.line_feed()
+                self.cells[self.row][self.col] = (ch, self.colour)
+                self.col += 1
+            i += 1
+
+    def line_feed(self):
+        if self.row == self.rows - 1:
+            self.cells.pop(0)
+            self.cells.append([(" ", None)] * self.cols)
+        else:
+            self.row += 1
+
+    def csi(self, params, final):
+        args = [int(p) if p.isdigit() else 0 for p in params.split(";")] if params else []
+        n = args[0] if args and args[0] else 1
+        if final == "H":
+            self.row = (args[0] if args and args[0] else 1) - 1
+            self.col = (args[1] if len(args) > 1 and args[1] else 1) - 1
+        elif final == "A":
+            self.row = max(0, self.row - n)
+        elif final == "B":
+            self.row = min(self.rows - 1, self.row + n)
+        elif final == "C":
+            self.col = min(self.cols - 1, self.col + n)
+        elif final == "D":
+            self.col = max(0, self.col - n)
+        elif final == "G":
+            self.col = n - 1
+        elif final == "m":
+            for a in args or [0]:
+                if a == 0 or 30 <= a <= 37 or 90 <= a <= 97:
+                    self.colour = None if a == 0 else a
+
+    def snapshot(self):
+        return [row[:] for row in self.cells], (self.row, self.col)
+
+
+def move_cost(frm, to):
+    """Bytes of the shortest cursor move from frm to to (row, col), 0-based."""
+    (r0, c0), (r1, c1) = frm, to
+    if (r0, c0) == (r1, c1):
+        return 0
+    cup = len(f"\x1b[{r1 + 1};{c1 + 1}H")
+    options = [cup]
+    vertical = 0 if r0 == r1 else len(f"\x1b[{abs(r1 - r0)}A")
+    if c1 == c0:
+        options.append(vertical)
+    elif c1 < c0:
+        options.append(vertical + min(c0 - c1, len(f"\x1b[{c0 - c1}D")))
+    else:
+        options.append(vertical + len(f"\x1b[{c1 - c0}C"))
+    options.append(vertical + 1 + (len(f"\x1b[{c1}C") if c1 else 0))  # CR, then right
+    return min(options)
+
+
+def minimum_bytes(before, after):
+    """The fewest bytes that redraw only the cells that changed, with the cheapest moves
+    and colour changes, and leave the cursor where it ends."""
+    (cells0, cursor0), (cells1, cursor1) = before, after
+    total, pos, colour = 0, cursor0, None
+    for r in range(len(cells1)):
+        c = 0
+        while c < len(cells1[r]):
+            if cells0[r][c] == cells1[r][c]:
+                c += 1
+                continue
+            total += move_cost(pos, (r, c))
+            while c < len(cells1[r]) and cells0[r][c] != cells1[r][c]:
+                ch, col = cells1[r][c]
+                if col != colour and not (ch == " "):
+                    total += len(f"\x1b[{col}m")
+                    colour = col
+                total += len(ch.encode())
+                c += 1
+            pos = (r, c)
+    return total + move_cost(pos, cursor1)
+
+
+class DezModel:
+    """Enough of the Dez mode to know which keys change the display."""
+
+    def __init__(self):
+        self.entry, self.x, self.y, self.pending, self.shown = None, 0, 0, None, "0"
+
+    @staticmethod
+    def value(text):
+        try:
+            return int(text)
+        except ValueError:
+            return 0
+
+    def press(self, key):
+        if key.isdigit():
+            self.entry = key if self.entry in (None, "0") else self.entry + key
+            self.shown = self.entry
+        elif key == "\x1b":
+            self.entry, self.x, self.y, self.shown = "0", 0, 0, "0"
+        elif key == "#":
+            if self.entry is None:
+                self.entry = self.shown
+            if self.entry != "0":
+                self.entry = self.entry[1:] if self.entry.startswith("-") else "-" + self.entry
+            self.x = self.value(self.entry)
+            self.shown = self.entry
+        elif key in "+*":
+            if self.entry:
+                self.x = self.value(self.entry)
+            if self.pending == "+":
+                self.x = self.y + self.x
+            elif self.pending == "*":
+                self.x = self.y * self.x
+            self.pending, self.entry, self.y = key, None, self.x
+            self.shown = str(self.x)
+
+
+def key_stream(n, seed=1):
+    """n keys (digits, operators, Esc) each of which changes the display."""
+    rng = random.Random(seed)
+    model, keys = DezModel(), []
+    while len(keys) < n:
+        candidates = list("0123456789") * 3 + ["+", "+", "*", "#", "\x1b"]
+        rng.shuffle(candidates)
+        for key in candidates:
+            trial = DezModel()
+            trial.__dict__.update(model.__dict__)
+            trial.press(key)
+            if trial.shown != model.shown and len(trial.shown) < 30 and abs(trial.x) < 10**15:
+                model.press(key)
+                keys.append(key)
+                break
+    return keys
+
+
+def start(argv):
+    prog = PtyProgram(argv)
+    first = prog.read_burst(2.0, settle=0.05)
+    return prog, first
+
+
+def round_trips(argv, keys, screen=None):
+    prog, first = start(argv)
+    if screen is not None:
+        screen.feed(first)
+    times, sizes, misses = [], [], 0
+    for key in keys:
+        t0 = time.perf_counter()
+        prog.send(key.encode())
+        data = prog.read_burst(1.0)
+        t1 = time.perf_counter()
+        if not data:
+            misses += 1
+            continue
+        times.append(t1 - t0)
+        sizes.append(len(data))
+        if screen is not None:
+            screen.feed(data)
+    prog.close()
+    return times, sizes, misses
+
+
+def bytes_per_kind(argv):
+    """Bytes written for each kind of key against the minimum for the same change."""
+    kinds = {
+        "digit": ["1", "2", "3", "4", "5", "6", "7", "8"],
+        "result": ["+", "9", "="],
+        "error": ["/", "0", "="],
+        "dismiss": ["+"],
+        "mode switch": ["\x1b[17~", "\x1b[15~", "\x1b[18~", "\x1b[15~"],
+        "clear": ["\x1b"],
+    }
+    prog, first = start(argv)
+    screen = Screen()
+    screen.feed(first)
+    report = {}
+    for kind, keys in kinds.items():
+        sent = minimum = 0
+        for key in keys:
+            before = screen.snapshot()
+            prog.send(key.encode())
+            data = prog.read_burst(1.0, settle=0.03 if key == "\x1b" or kind == "error" else 0)
+            screen.feed(data)
+            sent += len(data)
+            minimum += minimum_bytes(before, screen.snapshot())
+        report[kind] = (sent, minimum)
+    prog.close()
+    return report
+
+
+def startup(argv, runs):
+    """Time from exec to the whole panel on the screen, and the peak resident memory."""
+    times, peaks = [], []
+    for _ in range(runs):
+        prog = PtyProgram(argv)
+        data = b""
+        deadline = time.perf_counter() + 3
+        while b"Calculator" not in data or not data.rstrip().endswith(b"0") and time.perf_counter() < deadline:
+            chunk = prog.read(3)
+            if not chunk:
+                break
+            data += chunk
+            if b"\x1b[" in data and b"Der Quellantra" in data and b"0" in data.split(b"Calculator")[-1]:
+                break
+        times.append(time.perf_counter() - prog.started)
+        prog.send(b"\x03")
+        _, status, usage = os.wait4(prog.proc.pid, 0)
+        prog.proc.returncode = status
+        peaks.append(usage.ru_maxrss)
+        os.close(prog.master)
+    return times, peaks
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("zorbix")
+    ap.add_argument("raw_echo")
+    ap.add_argument("--keys", type=int, default=3000)
+    ap.add_argument("--startups", type=int, default=30)
+    args = ap.parse_args()
+
+    keys = key_stream(args.keys)
+    echo_keys = [k if k != "\x1b" else "e" for k in keys]
+    z_times, z_sizes, misses = round_trips([args.zorbix], keys)
+    e_times, _, _ = round_trips([args.raw_echo], echo_keys)
+    z_med, e_med = statistics.median(z_times), statistics.median(e_times)
+    print(f"key round trip: {len(z_times)} keys ({misses} without output)")
+    print(f"  zorbix median {z_med * 1e6:.1f} us, raw echo median {e_med * 1e6:.1f} us, "
+          f"ratio {z_med / e_med:.2f} (goal <= 1.5)")
+    non_esc = [t for t, k in zip(z_times, [k for k in keys]) if k != "\x1b"]
+    esc = [t for t, k in zip(z_times, keys) if k == "\x1b"]
+    if esc:
+        print(f"  Esc median {statistics.median(esc) * 1e3:.1f} ms (decoder wait 25 ms + floor), "
+              f"other keys median {statistics.median(non_esc) * 1e6:.1f} us")
+
+    report = bytes_per_kind([args.zorbix])
+    total_sent = sum(s for s, _ in report.values())
+    total_min = sum(m for _, m in report.values())
+    print("bytes per key kind (sent / minimum):")
+    for kind, (sent, minimum) in report.items():
+        print(f"  {kind:12s} {sent:5d} / {minimum:5d}  ratio {sent / max(minimum, 1):.2f}")
+    ratios = [s / max(m, 1) for s, m in report.values()]
+    print(f"  overall {total_sent / max(total_min, 1):.2f}, mean of kinds "
+          f"{statistics.mean(ratios):.2f} (goal <= 1.3)")
+
+    times, peaks = startup([args.zorbix], args.startups)
+    print(f"start-up to panel: median {statistics.median(times) * 1e3:.2f} ms (goal < 5 ms), "
+          f"peak RSS median {statistics.median(peaks) / 1024:.2f} MiB (goal < 4 MiB)")
+
+
+if __name__ == "__main__":
+    sys.exit(main())

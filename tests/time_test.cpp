@@ -1,0 +1,402 @@
+// The Time mode: hours.minutes arithmetic in base 60, its h:mm display and its keys.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/CalcHarness.h"
+#include "time/TimeMath.h"
+
+using testing_support::CalcHarness;
+
+namespace {
+
+struct KeyCase {
+  const char* keys;  // pressed after <F7>
+  const char* shown;
+};
+
+// A calculator in the Time mode.
+struct TimeCalc : CalcHarness {
+  TimeCalc() { press("<F7>"); }
+};
+
+// The h:mm text of a whole number of minutes, signed.
+std::string minutesText(long minutes) {
+  const long magnitude = std::labs(minutes);
+  std::string text = minutes < 0 ? "-" : "";
+  text += std::to_string(magnitude / 60) + ":";
+  const long rest = magnitude % 60;
+  if (rest < 10) text += '0';
+  return text + std::to_string(rest);
+}
+
+// The keys that type a whole-minute time: typed(1, 5) is "1:05".
+std::string typed(long hours, long minutes) {
+  std::string text = std::to_string(hours) + ":";
+  if (minutes < 10) text += '0';
+  return text + std::to_string(minutes);
+}
+
+TEST(TimeDisplay, TimeTexts) {
+  struct Case {
+    Real value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "0:00"},
+      {1.3L, "1:30"},
+      {1.05L, "1:05"},
+      {2, "2:00"},
+      {10.5L, "10:50"},
+      {1.75L, "1:75"},
+      {-0.3L, "-0:30"},
+      {-1.3L, "-1:30"},
+      {-0.05L, "-0:05"},
+      {0.5L, "0:50"},
+      {1.333L, "1:333"},
+      {0.001L, "0:001"},
+      {100, "100:00"},
+      {-100, "-100:00"},
+      {1.0L / 3, "0:333333333333333333"},
+      {1e35L, "100000000000000000000000000000000000:00"},  // the longest, 39 characters
+      {1e36L, " 1:00000000000000000E+0036"},
+      {1e40L, " 1:00000000000000000E+0040"},
+      {-1e40L, "-1:00000000000000000E+0040"},
+  };
+  for (const Case& c : cases) {
+    TimeCalc h;
+    showTime(h.calc, c.value);
+    EXPECT_EQ(h.state().puffer, c.text) << static_cast<double>(c.value);
+    const std::string field = h.field();
+    const std::string text = c.text;
+    EXPECT_EQ(field.substr(field.size() - text.size()), text) << static_cast<double>(c.value);
+    EXPECT_EQ(field.find_first_not_of(' '), field.size() - text.size() + (text[0] == ' '))
+        << static_cast<double>(c.value);
+    EXPECT_EQ(h.screen.whereX(), 72) << static_cast<double>(c.value);
+  }
+}
+
+TEST(TimeDisplay, AShorterTextLeavesNoRemainsOfALongerOne) {
+  TimeCalc h;
+  showTime(h.calc, 1e35L);
+  showTime(h.calc, 0.3L);
+  EXPECT_EQ(h.field(), std::string(59, ' ') + "0:30");
+}
+
+TEST(TimeKeys, EntryWithAColon) {
+  const KeyCase cases[] = {
+      {"1:30", "1:30"},
+      {"1.30", "1:30"},
+      {"1,30", "1:30"},
+      {"1;30", "1:30"},
+      {":5", "0:5"},
+      {"1:3:0", "1:30"},            // one colon only
+      {"1:3 <BS> <BS> :45", "1:45"},  // deleting the colon allows another
+      {"1:30 * / s 2", "1:302"},    // keys the mode does not use are ignored
+  };
+  for (const KeyCase& c : cases) {
+    TimeCalc h;
+    h.press(c.keys);
+    EXPECT_EQ(h.display(), c.shown) << c.keys;
+    EXPECT_EQ(h.state().puffer, c.shown) << c.keys;
+  }
+}
+
+TEST(TimeKeys, OperatorChain) {
+  const KeyCase cases[] = {
+      {"1:30 + 0:45 =", "2:15"},
+      {"1:30 + 0:45 <Enter>", "2:15"},
+      {"1:30 + 0:45 +", "2:15"},
+      {"0:30 + 0:30 =", "1:00"},
+      {"12:34 + 0:26 =", "13:00"},
+      {"2:00 - 0:01 =", "1:59"},
+      {"0:30 - 1:00 =", "-0:30"},
+      {"0 - 1:30 =", "-1:30"},
+      {"0:30 - 1:30 =", "-1:00"},
+      {"0:45 - 0:45 =", "0:00"},  // not a negative zero
+      {"23:00 + 2:00 =", "25:00"},
+      {"0:99 + 0:99 =", "3:18"},
+      {"1:75 =", "1:75"},  // nothing pending, nothing carried
+      {"1:75 + 0 =", "2:15"},
+      {"1:5 =", "1:50"},  // the digits after the colon are decimals
+      {"1:305 + 0:30 =", "2:005"},
+      {"0:305 - 0:30 =", "0:005"},
+      {"1:00 + +", "2:00"},  // nothing typed: the shown value is added to itself
+      {"1:00 + + +", "4:00"},
+      {"1:00 + =", "2:00"},
+      {"2:15 = =", "2:15"},
+      {"1:30 + 0:45 = =", "2:15"},
+      {"1:30 + 0:45 - 0:20 =", "1:55"},
+      {"0:30 - 1:00 - 0:45 =", "-1:15"},
+      {"0:30 - 1:00 + 1:00 =", "0:30"},
+      {"1:00 + 1:00 = 0:30 + 0:10 =", "0:40"},  // "=" starts a new chain
+      {"1: + 0:30 =", "1:30"},
+      {"1000000:59 + 0:01 =", "1000001:00"},
+      {"5:00 + <Esc> 0:30 =", "0:30"},  // Esc zeroes the left operand, keeps the operator
+      {"1:30 # + 0:45 =", "-0:45"},
+      {"1:30 + 0:45 = # + 0:15 =", "-2:00"},  // "#" on a result gives its decimal text
+      {"1 # <BS> + 2:00 =", "2:00"},         // "-" does not read: 0
+  };
+  for (const KeyCase& c : cases) {
+    TimeCalc h;
+    h.press(c.keys);
+    EXPECT_EQ(h.display(), c.shown) << c.keys;
+    EXPECT_TRUE(h.state().puffer.empty()) << c.keys;
+    EXPECT_TRUE(h.state().sepAllowed) << c.keys;
+    EXPECT_EQ(h.state().x, h.state().y) << c.keys;
+  }
+}
+
+TEST(TimeKeys, TheOperatorKeyBecomesPendingAndTheEntryIsTakenAsHoursMinutes) {
+  TimeCalc h;
+  h.press("1:30 -");
+  EXPECT_EQ(h.state().pendingOp, '-');
+  EXPECT_EQ(h.state().x, 1.3L);
+  EXPECT_EQ(h.state().valCode, 0);
+  h.press("1 # <BS> <Enter>");
+  EXPECT_EQ(h.state().pendingOp, 13);
+  EXPECT_EQ(h.state().valCode, 2);  // "-" stops at its end
+  EXPECT_EQ(h.display(), "1:30");   // 1:30 minus 0
+}
+
+// Sums and differences whose total comes to whole hours, where the carry computed
+// straight from the binary total leaves 60 minutes.
+TEST(TimeKeys, RegressionWholeHourTotalsShowedSixtyMinutes) {
+  const KeyCase cases[] = {
+      {"0:01 + 0:59 =", "1:00"},
+      {"0:07 + 0:53 =", "1:00"},
+      {"1:03 - 0:03 =", "1:00"},
+      {"0:03 - 1:03 =", "-1:00"},
+      {"1:01 + 0:59 + 0:01 - 0:01 =", "2:00"},
+  };
+  for (const KeyCase& c : cases) {
+    TimeCalc h;
+    h.press(c.keys);
+    EXPECT_EQ(h.display(), c.shown) << c.keys;
+  }
+  CalcHarness h;
+  EXPECT_EQ(hmAdd(h.state(), 0.01L, 0.59L), 1);
+  EXPECT_EQ(h.state().scratch, 60);
+  EXPECT_EQ(hmAdd(h.state(), 0.07L, 0.53L), 1);
+  EXPECT_EQ(hmSub(h.state(), 1.03L, 0.03L), 1);
+  EXPECT_EQ(hmSub(h.state(), 0.03L, 1.03L), -1);
+}
+
+// Every sum and difference of two whole-minute times from 0:00 to 2:59, typed and shown.
+TEST(TimeKeys, EveryWholeMinuteSumAndDifferenceBelowThreeHours) {
+  TimeCalc h;
+  std::vector<std::string> wrong;
+  for (long a = 0; a < 180; ++a) {
+    for (long b = 0; b < 180; ++b) {
+      for (const char op : {'+', '-'}) {
+        const std::string keys = typed(a / 60, a % 60) + " " + op + " " + typed(b / 60, b % 60) + " =";
+        h.press(keys);
+        const std::string expected = minutesText(op == '+' ? a + b : a - b);
+        if (h.display() != expected) wrong.push_back(keys + " shows " + h.display() + ", not " + expected);
+      }
+    }
+  }
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, first: " << wrong.front();
+}
+
+// Large hour counts, where a fixed fraction of a minute is finer than the inputs' own
+// precision: whole minutes still come out exact and from 00 to 59.
+TEST(TimeKeys, WholeMinutesWithLargeHourCounts) {
+  const long hourCounts[] = {1000000, 100000007, 10000000003, 123456789012, 10000000000001};
+  std::vector<std::string> wrong;
+  for (const long hours : hourCounts) {
+    TimeCalc h;
+    for (long ma = 0; ma < 60; ++ma) {
+      for (long mb = 0; mb < 60; ++mb) {
+        struct Sum {
+          std::string keys;
+          long expected;
+        };
+        const long big = hours * 60 + ma;
+        const Sum sums[] = {
+            {typed(hours, ma) + " + " + typed(0, mb) + " =", big + mb},
+            {typed(hours, ma) + " - " + typed(0, mb) + " =", big - mb},
+            {typed(0, mb) + " - " + typed(hours, ma) + " =", mb - big},
+            {typed(hours, ma) + " # - " + typed(0, mb) + " =", -big - mb},
+        };
+        for (const Sum& s : sums) {
+          h.press(s.keys);
+          const std::string expected = minutesText(s.expected);
+          if (h.display() != expected) wrong.push_back(s.keys + " shows " + h.display() + ", not " + expected);
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, first: " << wrong.front();
+}
+
+TEST(TimeMath, FractionalMinutesKeepTheirDecimals) {
+  struct Case {
+    Real a, b;
+    bool subtract;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {1.305L, 0.30L, false, "2:005"},
+      {0.5955L, 0.0045L, false, "1:00"},   // 59.55 + 0.45 minutes
+      {0.5955L, 0.0055L, false, "1:001"},
+      {0.00000000001L, 0, false, "0:00000000001"},  // 10^-9 minute, the grid, kept
+      {2, 0.00000000001L, true, "1:59999999999"},
+      {0.000000000004L, 0, false, "0:00"},  // below half the grid
+      {-0.3005L, 0.0005L, true, "-0:301"},
+  };
+  for (const Case& c : cases) {
+    TimeCalc h;
+    const Real result = c.subtract ? hmSub(h.state(), c.a, c.b) : hmAdd(h.state(), c.a, c.b);
+    showTime(h.calc, result);
+    EXPECT_EQ(h.display(), c.shown) << static_cast<double>(c.a) << (c.subtract ? " - " : " + ")
+                                    << static_cast<double>(c.b);
+  }
+}
+
+TEST(TimeMath, TheTotalMinuteCountIsLeftInScratch) {
+  CalcHarness h;
+  hmAdd(h.state(), 1.30L, 0.45L);
+  EXPECT_EQ(h.state().scratch, 135);
+  hmSub(h.state(), 0.30L, 1.00L);
+  EXPECT_EQ(h.state().scratch, -30);
+  hmAdd(h.state(), 1.75L, 0);
+  EXPECT_EQ(h.state().scratch, 135);
+}
+
+TEST(TimeKeys, MemoryCommand) {
+  struct Case {
+    const char* keys;  // pressed after <F7>
+    const char* shown;
+    const char* memShown;  // then shown by "M R"
+  };
+  const Case cases[] = {
+      {"1:30 M + 0:45 M +", "0:45", "2:15"},
+      {"1:30 M + 0:45 M -", "0:45", "0:45"},
+      {"0:45 M -", "0:45", "-0:45"},
+      {"0:01 M + 0:59 M +", "0:59", "1:00"},
+      {"1:03 M + 0:03 M -", "0:03", "1:00"},
+      {"1:75 M +", "1:75", "2:15"},  // the memory's sum carries
+      {"1:30 M + M C", "1:30", "0:00"},
+      {"1:30 M + M c", "1:30", "0:00"},
+      {"1:30 M + 2:00 M X", "1:30", "2:00"},
+      {"1:30 m + 2:00 m x", "1:30", "2:00"},
+      {"1:30 M + 0:45 M r", "1:30", "1:30"},
+      {"1:30 M + 5 M 7", "5:00", "1:30"},  // the 7 is consumed, not typed
+      {"1:30 M + <Esc> M R", "1:30", "1:30"},
+  };
+  for (const Case& c : cases) {
+    TimeCalc h;
+    h.press(c.keys);
+    EXPECT_EQ(h.display(), c.shown) << c.keys;
+    EXPECT_TRUE(h.state().puffer.empty()) << c.keys;
+    EXPECT_TRUE(h.state().sepAllowed) << c.keys;
+    h.press("M R");
+    EXPECT_EQ(h.display(), c.memShown) << c.keys;
+  }
+}
+
+TEST(TimeKeys, ARecalledValueIsTheRightOperand) {
+  const KeyCase cases[] = {
+      {"0:45 M + 1:30 + M R =", "2:15"},
+      {"0:45 M + <Esc> 1:30 + M R =", "2:15"},
+      {"2:00 M + 0:30 - M X =", "-1:30"},
+      {"0:45 M + 1:30 + M R + ", "2:15"},
+  };
+  for (const KeyCase& c : cases) {
+    TimeCalc h;
+    h.press(c.keys);
+    EXPECT_EQ(h.display(), c.shown) << c.keys;
+  }
+  TimeCalc h;
+  h.press("0:45 M + 1:30 + M R");
+  EXPECT_EQ(h.state().pendingOp, '+');
+  EXPECT_EQ(h.state().y, 1.3L);
+  EXPECT_EQ(h.display(), "0:45");
+}
+
+TEST(TimeKeys, MemoryIsSharedWithTheDezMode) {
+  CalcHarness h;
+  h.press("1 . 5 M + <F7> M R");
+  EXPECT_EQ(h.display(), "1:50");
+  h.press("M + <F5> M R");  // the Time sum carries: 1:50 + 1:50 = 3:40
+  EXPECT_EQ(h.display(), "3.4");
+}
+
+// Values near the top of the extended range: the minute count overflows, the operation
+// is refused with "OV Error", and neither register takes an infinity. The keys end with
+// the refused one; the script runs out while the message waits, so the first calculator
+// shows the message, and a second one plays the dismissing key too.
+TEST(TimeKeys, OverflowIsRefusedAndKeepsTheRegister) {
+  const std::string bigX = "1 0 ^ 4 9 3 1 = <F7>";  // 10^4931, from the Dez mode
+  CalcHarness shown;
+  shown.press(bigX);
+  const std::string bigText = shown.display();
+  ASSERT_EQ(bigText.size(), 25u);  // the exponent form (its leading blank is cut off)
+  const Real big = shown.state().x;
+
+  struct Case {
+    const char* before;  // Dez keys before bigX
+    const char* keys;    // after bigX
+    Real xAfter;
+    Real memAfter;
+    const char* shownAfter;  // nullptr: the text of 10^4931
+  };
+  const Case cases[] = {
+      {"", "+ =", big, 0, nullptr},    // the sum
+      {"", "- =", big, 0, nullptr},    // the difference: infinity minus infinity
+      {"", "+ 1 =", 1, 0, "1:00"},     // x is the typed right operand, kept
+      {"", "- 0:30 =", 0.3L, 0, "0:30"},
+      {"", "M +", big, 0, nullptr},
+      {"2 M + ", "M +", big, 2, nullptr},
+      {"2 M + ", "M -", big, 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string keys = c.before + bigX + " " + c.keys;
+    CalcHarness waiting;
+    waiting.press(keys);
+    EXPECT_EQ(waiting.field().substr(0, 8), "OV Error") << c.keys;
+    EXPECT_EQ(waiting.colourAt(9, waiting.displayRow()), 12) << c.keys;
+
+    CalcHarness h;
+    h.press(keys + " <Enter>");
+    EXPECT_EQ(h.state().x, c.xAfter) << c.keys;
+    EXPECT_EQ(h.state().mem, c.memAfter) << c.keys;
+    EXPECT_TRUE(std::isfinite(h.state().y)) << c.keys;
+    EXPECT_TRUE(std::isfinite(h.state().scratch)) << c.keys;
+    EXPECT_EQ(h.display(), c.shownAfter ? c.shownAfter : bigText) << c.keys;
+    EXPECT_EQ(h.colourAt(71, h.displayRow()), 10) << c.keys;
+  }
+}
+
+TEST(TimeKeys, TheKeyThatDismissesAnOverflowBecomesThePendingOperator) {
+  const KeyCase cases[] = {
+      {"+ 1 = + 0:30 =", "1:30"},  // x keeps the 1, "+" is pending with y = 1
+      {"+ 1 = - 0:30 =", "0:30"},
+      {"+ 1 = <Enter> 0:30 =", "0:30"},  // nothing pending
+      {"+ 1 = 7 =", "1:00"},             // the digit only dismissed the message
+  };
+  for (const KeyCase& c : cases) {
+    CalcHarness h;
+    h.press(std::string("1 0 ^ 4 9 3 1 = <F7> ") + c.keys);
+    EXPECT_EQ(h.display(), c.shown) << c.keys;
+  }
+}
+
+TEST(TimeMath, OverflowComesBackNonFiniteWithScratchUntouched) {
+  CalcHarness h;
+  h.state().scratch = 7;
+  EXPECT_FALSE(std::isfinite(hmAdd(h.state(), 1e4931L, 1)));
+  EXPECT_FALSE(std::isfinite(hmSub(h.state(), 1e4931L, 1e4931L)));
+  EXPECT_FALSE(std::isfinite(hmAdd(h.state(), 1.1e4930L, 1.1e4930L)));  // the total overflows
+  EXPECT_EQ(h.state().scratch, 7);
+  // Just below: the minute count and the result fit.
+  const Real result = hmAdd(h.state(), 1e4929L, 0);
+  EXPECT_TRUE(std::isfinite(result));
+  EXPECT_NEAR(static_cast<double>(result / 1e4929L), 1.0, 1e-15);
+}
+
+}  // namespace
