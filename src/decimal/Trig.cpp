@@ -36,6 +36,7 @@ static_assert(std::bit_cast<ExtendedBits>(kNegativeArgumentLimit).signExponent =
 static_assert(std::bit_cast<ExtendedBits>(kNegativeArgumentLimit).significand ==
               0xFFFFFFFFFFFFFFFBu);
 static_assert(kArgumentLimit == 37778931862957161699328.0L);
+static_assert(kPi == 3.14159265358979323846264338327950288L);  // the nearest to pi
 
 // True when the angle in radians lies within the limit, both ends included. Written as
 // the negation of "beyond", so a value that is not a number counts as beyond.

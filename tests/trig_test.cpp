@@ -1,0 +1,247 @@
+// Angle units and trigonometry: the trigonometric keys in each unit, the argument limit in
+// each unit at its bounds, the inverse functions' special arguments and the constants.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "decimal/Trig.h"
+#include "support/CalcHarness.h"
+
+using testing_support::CalcHarness;
+
+namespace {
+
+constexpr int kLightRed = 12;
+
+constexpr Real kPi = 0xC.90FDAA22168C235p-2L;
+constexpr Real kHalfPi = 0xC.90FDAA22168C235p-3L;
+constexpr Real kLimit = 0xF.FFFFFFFFFFFFFFBp+71L;  // 2^75 - 10240
+
+// The exponent field (with the sign bit) and the significand of an extended value.
+struct Bits {
+  std::uint16_t signExponent;
+  std::uint64_t significand;
+};
+Bits bitsOf(Real v) {
+  unsigned char bytes[sizeof(Real)];
+  std::memcpy(bytes, &v, sizeof v);
+  Bits b{};
+  std::memcpy(&b.significand, bytes, 8);
+  std::memcpy(&b.signExponent, bytes + 8, 2);
+  return b;
+}
+
+struct DisplayCase {
+  const char* keys;
+  const char* display;
+};
+
+std::string displayAfter(const std::string& keys) {
+  CalcHarness h;
+  h.press(keys);
+  return h.display();
+}
+
+// The message on the screen while it waits for its key (the script ends at the refused
+// key, so the screen stays as the user sees it then), or "" when the key showed none.
+std::string messageShownBy(CalcHarness& h, const std::string& keys) {
+  h.press(keys);
+  if (h.colourAt(9, h.displayRow()) != kLightRed) return "";
+  const std::string field = h.field();
+  for (const char* message : {"DIV/0 Error", "OV Error", "<0 Error", "Error"}) {
+    const std::size_t n = std::strlen(message);
+    if (field.compare(0, n, message) == 0 && (field.size() == n || field[n] == ' ')) {
+      return message;
+    }
+  }
+  return field;
+}
+
+// The keys that type digits followed by that many zeros.
+std::string typedWithZeros(const std::string& digits, int zeros) {
+  std::string keys;
+  for (char d : digits) keys += std::string(1, d) + " ";
+  for (int i = 0; i < zeros; ++i) keys += "0 ";
+  return keys;
+}
+
+}  // namespace
+
+TEST(TrigConstants, BitPatterns) {
+  EXPECT_EQ(bitsOf(kPi).signExponent, 0x4000);
+  EXPECT_EQ(bitsOf(kPi).significand, 0xC90FDAA22168C235u);
+  EXPECT_EQ(bitsOf(kHalfPi).signExponent, 0x3FFF);
+  EXPECT_EQ(bitsOf(kLimit).signExponent, 0x4049);
+  EXPECT_EQ(bitsOf(kLimit).significand, 0xFFFFFFFFFFFFFFFBu);
+  EXPECT_EQ(kLimit, std::ldexp(1.0L, 75) - 10240);
+  // The inverse functions return the program's constants themselves.
+  EXPECT_EQ(bitsOf(arcSin(1)).signExponent, 0x3FFF);
+  EXPECT_EQ(bitsOf(arcSin(1)).significand, 0xC90FDAA22168C235u);
+  EXPECT_EQ(bitsOf(arcCos(-1)).signExponent, 0x4000);
+  EXPECT_EQ(bitsOf(arcCos(-1)).significand, 0xC90FDAA22168C235u);
+  EXPECT_EQ(bitsOf(arcSin(-1)).signExponent, 0xBFFF);
+  EXPECT_EQ(arcCos(0), kHalfPi);
+  EXPECT_EQ(arcCos(1), 0);
+  EXPECT_EQ(arcSin(0), 0);
+}
+
+TEST(TrigConversions, UnitsAndOrder) {
+  CalcState deg;
+  deg.degMode = true;
+  CalcState grd;
+  grd.grdMode = true;
+  const CalcState rad;
+  EXPECT_EQ(toRadians(deg, 180), kPi);
+  EXPECT_EQ(toRadians(grd, 200), kPi);
+  EXPECT_EQ(toRadians(deg, 90), kHalfPi);
+  EXPECT_EQ(toRadians(rad, 90), 90);
+  EXPECT_EQ(fromRadians(rad, 3), 3);
+  // The division comes first on the way in: 1e4932 degrees stay finite.
+  EXPECT_TRUE(std::isfinite(toRadians(deg, 1.18e4932L)));
+  EXPECT_TRUE(std::isfinite(toRadians(grd, 1.18e4932L)));
+}
+
+TEST(TrigKeys, DegreesKnownValues) {
+  const DisplayCase cases[] = {
+      {"3 0 s", "0.5"},    {"6 0 c", "0.5"},     {"1 T", "45"},       {"4 5 t", "1"},
+      {"0 . 5 S", "30"},   {"0 . 5 C", "60"},    {"1 # C", "180"},    {"1 C", "0"},
+      {"0 C", "90"},       {"1 # S", "-90"},     {"1 S", "90"},       {"0 s", "0"},
+      {"0 c", "1"},        {"9 0 s", "1"},       {"1 8 0 c", "-1"},   {"0 t", "0"},
+      {"3 0 # s", "-0.5"}, {"1 # T", "-45"},     {"4 5 # t", "-1"},
+  };
+  for (const DisplayCase& c : cases) {
+    EXPECT_EQ(displayAfter(c.keys), c.display) << c.keys;
+  }
+}
+
+TEST(TrigKeys, GradsAndRadiansKnownValues) {
+  const DisplayCase cases[] = {
+      {"<F10> 1 T", "50"},      {"<F10> 1 S", "100"},     {"<F10> 1 # C", "200"},
+      {"<F10> 5 0 t", "1"},     {"<F10> 1 0 0 s", "1"},   {"<F10> 1 # S", "-100"},
+      {"<F8> 1 S", "1.57079632679489662"},
+      {"<F8> 1 # C", "3.14159265358979324"},
+      {"<F8> 0 C", "1.57079632679489662"},
+      {"<F8> 1 # S", "-1.57079632679489662"},
+      {"<F8> 1 T", "0.78539816339744831"},
+      {"<F8> 0 s", "0"},
+      {"<F8> 0 c", "1"},
+  };
+  for (const DisplayCase& c : cases) {
+    EXPECT_EQ(displayAfter(c.keys), c.display) << c.keys;
+  }
+  CalcHarness h;
+  h.press("<F8> 1 S");
+  EXPECT_EQ(h.state().x, kHalfPi);
+  h.press("1 # C");
+  EXPECT_EQ(h.state().x, kPi);
+}
+
+TEST(TrigKeys, TheUnitKeysDoNotConvertTheValue) {
+  CalcHarness h;
+  h.press("9 0 i <F8>");
+  EXPECT_EQ(h.state().x, 90);
+  EXPECT_EQ(h.display(), "90");
+  h.press("s");
+  EXPECT_EQ(h.state().x, std::sin(90.0L));  // the sine of 90 radians
+
+  CalcHarness back;
+  back.press("<F8> 9 0 <F9> s");
+  EXPECT_EQ(back.display(), "1");
+}
+
+TEST(TrigKeys, ArcSineAndArcCosineRange) {
+  struct Case {
+    const char* keys;
+    const char* display;  // after the message: x unchanged
+  };
+  const Case cases[] = {
+      {"1 . 0 0 0 0 0 0 1 S", "1.0000001"}, {"1 . 5 # S", "-1.5"},
+      {"1 . 5 S", "1.5"},                   {"1 . 0 0 0 0 0 0 1 # C", "-1.0000001"},
+      {"1 . 5 C", "1.5"},                   {"<F8> 2 S", "2"},
+  };
+  for (const Case& c : cases) {
+    CalcHarness waiting;
+    EXPECT_EQ(messageShownBy(waiting, c.keys), "Error") << c.keys;
+    CalcHarness h;
+    h.press(std::string(c.keys) + " <Space>");
+    EXPECT_EQ(h.display(), c.display) << c.keys;
+  }
+}
+
+// The argument limit applies to the angle in radians and belongs to the allowed range.
+TEST(TrigKeys, ArgumentLimitInRadians) {
+  const Real above = std::nextafter(kLimit, INFINITY);
+  const Real below = std::nextafter(-kLimit, -INFINITY);
+  struct Case {
+    Real x;
+    const char* key;
+    const char* message;  // "" when the key computes a result
+  };
+  const Case cases[] = {
+      {kLimit, "s", ""},          {above, "s", "OV Error"},
+      {-kLimit, "s", ""},         {below, "s", "OV Error"},
+      {kLimit, "c", ""},          {above, "c", "OV Error"},
+      {-kLimit, "c", ""},         {below, "c", "OV Error"},
+      {kLimit, "t", ""},          {above, "t", "DIV/0 Error"},
+      {-kLimit, "t", ""},         {below, "t", "DIV/0 Error"},
+      {1e23L, "s", "OV Error"},   {1e23L, "t", "DIV/0 Error"},
+      {-1e23L, "c", "OV Error"},
+  };
+  for (const Case& c : cases) {
+    CalcHarness h;
+    h.press("<F8>");
+    h.state().x = c.x;
+    EXPECT_EQ(messageShownBy(h, c.key), c.message) << static_cast<double>(c.x) << c.key;
+
+    CalcHarness after;
+    after.press("<F8>");
+    after.state().x = c.x;
+    after.press(std::string(c.key) + " <Space>");
+    if (*c.message != 0) {
+      EXPECT_EQ(after.state().x, c.x) << c.key;
+      EXPECT_EQ(after.state().scratch, c.x) << c.key;
+    } else {
+      EXPECT_TRUE(std::isfinite(after.state().x)) << c.key;
+      EXPECT_NE(after.state().x, c.x) << c.key;
+    }
+  }
+}
+
+TEST(TrigKeys, ArgumentLimitInDegreesAndGrads) {
+  // The limit is about 2.16457e24 degrees and 2.40508e24 grads.
+  const std::string degPass = typedWithZeros("2164573", 18);
+  const std::string degFail = typedWithZeros("2164574", 18);
+  const std::string grdPass = "<F10> " + typedWithZeros("2405081", 18);
+  const std::string grdFail = "<F10> " + typedWithZeros("2405082", 18);
+  struct Case {
+    std::string keys;
+    const char* message;
+  };
+  const Case cases[] = {
+      {typedWithZeros("1", 23) + "s", ""},  // 1e23 degrees are about 1.745e21 radians
+      {degPass + "s", ""},          {degFail + "s", "OV Error"},
+      {degPass + "# c", ""},        {degFail + "# c", "OV Error"},
+      {degPass + "t", ""},          {degFail + "t", "DIV/0 Error"},
+      {"<F10> " + degFail + "s", ""},
+      {grdPass + "s", ""},          {grdFail + "s", "OV Error"},
+      {grdPass + "# c", ""},        {grdFail + "# c", "OV Error"},
+      {grdPass + "t", ""},          {grdFail + "t", "DIV/0 Error"},
+  };
+  for (const Case& c : cases) {
+    CalcHarness h;
+    EXPECT_EQ(messageShownBy(h, c.keys), c.message) << c.keys;
+  }
+  // After the message the argument is shown again, unconverted.
+  CalcHarness h;
+  h.press(degFail + "s <Space>");
+  EXPECT_EQ(h.display(), "2164574000000000000000000");
+}
+
+TEST(TrigKeys, RefusedArgumentKeepsTheChain) {
+  CalcHarness h;
+  h.press("<F8> 2 * " + typedWithZeros("1", 23) + "s <Space> =");
+  EXPECT_EQ(h.state().x, 2e23L);
+}
