@@ -5,6 +5,7 @@
 // once no more bytes came within waitMs().
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -35,10 +36,15 @@ class KeyDecoder {
   // Esc (to tell the Esc key from the start of a sequence), longer inside a sequence.
   int waitMs() const;
 
-  bool empty() const { return buffer_.empty(); }
+  bool empty() const { return head_ == buffer_.size() && !discarding_; }
 
  private:
+  bool skipDiscarded();
+
   std::string buffer_;
+  std::size_t head_ = 0;     // the first byte not yet decoded; bytes before it are spent
+  bool discarding_ = false;  // inside an over-long control sequence, dropping it to its end
+  bool afterCr_ = false;     // the last key was a CR, so an LF right after it is the same Enter
 };
 
 }  // namespace console
