@@ -1,4 +1,204 @@
-// STUB: being written.
+// F2: the record of the registers, and its append to the results file, whole or not at all.
 #include "results/ResultsFile.h"
-std::string resultsRecord(const CalcState&) { return {}; }
-void saveResults(Calculator&) {}
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "entry/NumberText.h"
+#include "integer/IntegerText.h"
+#include "results/FileCalls.h"
+
+namespace {
+
+constexpr char kEndOfFileMark = 26;
+constexpr off_t kMarkWindow = 128;  // a mark counts only among the file's last 128 bytes
+constexpr int kOpenFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY;
+
+void addLine(std::string& record, std::string_view line) {
+  record += line;
+  record += "\r\n";
+}
+
+// Registers are written in full: 18 decimals, the zeros the display drops included.
+std::string realText(Real v) { return formatReal(v, 0, 20); }
+
+// A descriptor that is closed when it goes out of scope, unless released.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() { if (fd_ >= 0) ::close(fd_); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  int release() { int fd = fd_; fd_ = -1; return fd; }
+
+ private:
+  int fd_;
+};
+
+// Opens the file for appending, creating a missing one (0666 less the umask).
+int openForAppend(const std::string& path, bool& created) {
+  created = false;
+  int fd = ::open(path.c_str(), kOpenFlags);
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::open(path.c_str(), kOpenFlags | O_CREAT, 0666);
+    created = fd >= 0;
+  }
+  return fd;
+}
+
+// The bytes from the first end-of-file mark among the last 128 bytes of the file on to its
+// end, or nothing when there is no mark there. The write descriptor cannot read, so the
+// path is opened again for reading, and only trusted if it is still the same file.
+std::string markedTail(const std::string& path, const struct stat& file) {
+  if (!S_ISREG(file.st_mode) || file.st_size == 0) return {};
+  Descriptor reader(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  struct stat again {};
+  if (reader.get() < 0 || ::fstat(reader.get(), &again) != 0 ||
+      again.st_dev != file.st_dev || again.st_ino != file.st_ino) {
+    return {};  // a file that cannot be read is appended to as it stands
+  }
+  const off_t start = file.st_size > kMarkWindow ? file.st_size - kMarkWindow : 0;
+  char window[kMarkWindow];
+  const std::size_t wanted = static_cast<std::size_t>(file.st_size - start);
+  std::size_t got = 0;
+  while (got < wanted) {
+    ssize_t n = ::pread(reader.get(), window + got, wanted - got, start + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  const std::string_view read(window, got);
+  const std::size_t mark = read.find(kEndOfFileMark);
+  return mark == std::string_view::npos ? std::string() : std::string(read.substr(mark));
+}
+
+// Writes all of bytes, going on after short writes and interrupted calls. 0 or an errno.
+int writeAll(const FileCalls& calls, int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = calls.write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno != 0 ? errno : EIO;
+    }
+    if (n == 0) return EIO;  // no progress and no reason: give up rather than spin
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+// Flushes the file to the disk. A device that cannot be synced (a terminal, /dev/null)
+// has nothing in a cache to lose, so that refusal is no failure there.
+int syncFile(const FileCalls& calls, int fd, bool regular) {
+  while (calls.sync(fd) != 0) {
+    if (errno == EINTR) continue;
+    if (!regular && (errno == EINVAL || errno == EROFS)) return 0;
+    return errno != 0 ? errno : EIO;
+  }
+  return 0;
+}
+
+// A file this save created survives a crash only once its directory entry is on disk too.
+int syncDirectoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  Descriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) return 0;  // not ours to open: the file itself is synced
+  if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS) return errno;
+  return 0;
+}
+
+// Undoes a failed save: back to the length before the record, and the bytes of a cut-off
+// end-of-file mark written back. Best effort: the failure is reported whatever this gives.
+void restore(const FileCalls& calls, int fd, off_t cutAt, const std::string& tail) {
+  if (::ftruncate(fd, cutAt) != 0) return;
+  if (!tail.empty() && writeAll(calls, fd, tail) != 0) return;
+  calls.sync(fd);
+}
+
+// The one line the user sees once the terminal is back: which file, and why.
+std::string failureReport(const std::string& path, int error) {
+  std::string shown;
+  for (char c : path) shown += static_cast<unsigned char>(c) < 32 || c == 127 ? '?' : c;
+  return "zorbix: cannot save to " + shown + ": " + std::strerror(error);
+}
+
+}  // namespace
+
+std::string resultsRecord(const CalcState& state) {
+  std::string record;
+  if (state.binMode) addLine(record, "Bin");
+  if (state.hexMode) addLine(record, "Hex");
+  if (state.timeMode) addLine(record, "Time");
+  if (state.degMode) addLine(record, "Deg");
+  if (state.grdMode) addLine(record, "Grd");
+  addLine(record, "Puffer=" + state.puffer);
+  if (state.mem != 0) addLine(record, "Mem=" + realText(state.mem));  // -0 == 0: no line
+  addLine(record, "x=" + realText(state.x));
+  addLine(record, "hexa=$" + toHexText(state.hexa));
+  addLine(record, "y=" + realText(state.y));
+  addLine(record, "hexb=$" + toHexText(state.hexb));
+  addLine(record, "");
+  return record;
+}
+
+void saveResults(Calculator& calc) { saveResults(calc, FileCalls{}); }
+
+void saveResults(Calculator& calc, const FileCalls& calls) {
+  const std::string& path = calc.resultsPath;
+  const std::string record = resultsRecord(calc.state);
+
+  // Step 1: open. A file that can be neither opened nor created is no save and no message.
+  bool created = false;
+  Descriptor file(openForAppend(path, created));
+  if (file.get() < 0) return;
+
+  // Step 2: lock. flock and not fcntl: its lock belongs to this open file, so closing the
+  // reading descriptor, or the first of the two below, does not drop it. Other saves wait
+  // here; the mark, the length and the append below are all theirs or all ours. Where the
+  // file system has no locks, the save goes on unlocked: O_APPEND still keeps it whole.
+  while (::flock(file.get(), LOCK_EX) != 0 && errno == EINTR) {
+  }
+
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0) return;  // unreadable state: treat as not opened
+  const bool regular = S_ISREG(status.st_mode);
+
+  // Step 3: an end-of-file mark near the end ends the old content. O_APPEND writes only at
+  // the end, so the file is cut before the record goes in; the cut-off bytes (at most 128)
+  // stay in memory and go back on a failure, so a failed save leaves the file as it was.
+  // They go back into the space the cut has just freed, so that write-back is not starved
+  // of space by the disk that failed the record.
+  const std::string tail = markedTail(path, status);
+  const off_t cutAt = status.st_size - static_cast<off_t>(tail.size());
+  if (!tail.empty() && ::ftruncate(file.get(), cutAt) != 0) {
+    // Nothing was changed yet, so there is nothing to undo.
+    const int error = errno;
+    calc.console.close(error, failureReport(path, error));
+    return;
+  }
+
+  // Step 4: the record in one append, then on disk before the save counts as done.
+  int error = writeAll(calls, file.get(), record);
+  if (error == 0) error = syncFile(calls, file.get(), regular);
+  if (error == 0 && created) error = syncDirectoryOf(path);
+
+  // Step 5: close, checked. A second descriptor keeps the file (and the lock) so that a
+  // failing close can still be undone before another save gets in.
+  Descriptor keep(error == 0 ? ::fcntl(file.get(), F_DUPFD_CLOEXEC, 0) : -1);
+  if (error == 0) {
+    // Linux frees the descriptor even when close is interrupted, and the data is synced.
+    if (calls.close(file.release()) != 0 && errno != EINTR) error = errno != 0 ? errno : EIO;
+  }
+  if (error == 0) return;
+
+  const int undoOn = keep.get() >= 0 ? keep.get() : file.get();
+  if (regular && undoOn >= 0) restore(calls, undoOn, cutAt, tail);
+  calc.console.close(error, failureReport(path, error));
+}
