@@ -1,0 +1,67 @@
+// The terminal device: raw mode and its restoration on every way the program ends, the
+// signals that end or disturb the program, the window size, waiting for input, and the
+// cursor position query.
+//
+// Exit statuses decided here: a terminating signal (SIGHUP, SIGINT, SIGQUIT, SIGTERM) ends
+// the key loop in order and the program exits with 128 + the signal number (129, 130, 131,
+// 143); a second one while that is under way ends the process at once with the same
+// status of the first. A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) restores the
+// terminal and dies of the signal as it would have.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace console::tty {
+
+struct Size {
+  int rows = 0;
+  int columns = 0;
+};
+
+// The window size of the terminal on fd; false where there is none.
+bool windowSize(int fd, Size& size);
+
+// True when the driver turns LF into CR LF on output to fd (OPOST with ONLCR).
+bool lineFeedReturns(int fd);
+
+// Installs the signal handlers and the atexit handler. resetFd is where
+// they send the attribute reset on an abnormal way out (-1: the output is no terminal).
+void installSignalHandlers(int resetFd);
+
+// Raw mode on fd: no echo, no line editing, no signals from keys (Ctrl+C, Ctrl+\, Ctrl+Z
+// arrive as bytes), no flow control (Ctrl+Q and Ctrl+S arrive as bytes), no CR/NL changes
+// on input, and no output processing (LF is a bare line feed). The old settings are kept
+// for restoreTerminal. False if fd is no terminal.
+bool enterRawMode(int fd);
+
+// Back to the settings raw mode replaced; does nothing when raw mode is off.
+void restoreTerminal();
+
+// The first terminating signal that arrived, or 0.
+int terminatingSignal();
+
+// True once after the window was resized, or the program continued after a stop: what the
+// terminal shows is then no longer known.
+bool takeDisturbance();
+
+enum class Wait { Ready, Timeout, Interrupted };
+
+// Waits until fd can be read (or has hung up), timeoutMs passed (negative: no limit), or a
+// terminating signal arrived; with wakeOnDisturbance also a resize or a continue. No
+// signal is missed between looking at the flags and waiting.
+Wait waitForInput(int fd, int timeoutMs, bool wakeOnDisturbance);
+
+// Writes all of bytes, through partial writes and interruptions. False on an error.
+bool writeAll(int fd, std::string_view bytes);
+
+// Sends the cursor position query on outFd and waits up to timeoutMs for the answer on
+// inFd (which must be in raw mode). Every other byte that arrives meanwhile (type-ahead)
+// is appended to typeAhead, in order. False if no answer came.
+bool queryCursor(int inFd, int outFd, int timeoutMs, int& col, int& row, std::string& typeAhead);
+
+// Finds a cursor position answer "ESC [ row ; col R" in bytes; on success the bytes
+// around it are appended to rest.
+bool takeCursorAnswer(std::string_view bytes, int& col, int& row, std::string& rest);
+
+}  // namespace console::tty

@@ -1,0 +1,294 @@
+// Keys read from a descriptor: the cursor answer among type-ahead, when the screen is shown,
+// how the input ends (end of file, a read error, terminating signals), and the program
+// itself on pipes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "console/KeyInput.h"
+#include "console/TerminalKeys.h"
+#include "console/Tty.h"
+
+using console::TerminalKeys;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// The cursor position answer, found among other bytes.
+
+TEST(CursorAnswer, FoundAmongTypeAhead) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool found;
+    int col;
+    int row;
+    std::string rest;
+  };
+  const Case cases[] = {
+      {"answer alone", "\x1b[10;1R", true, 1, 10, ""},
+      {"keys around it", "ab\x1b[3;80Rcd", true, 80, 3, "abcd"},
+      {"an arrow key before it", "\x1b[A\x1b[25;1R", true, 1, 25, "\x1b[A"},
+      {"function key before it", "\x1b[19~\x1b[7;12R", true, 12, 7, "\x1b[19~"},
+      {"not finished yet", "\x1b[12;4", false, 0, 0, ""},
+      {"row missing", "\x1b[;5R", false, 0, 0, ""},
+      {"column missing", "\x1b[12;R", false, 0, 0, ""},
+      {"zero position", "\x1b[0;0R", false, 0, 0, ""},
+      {"no escape at all", "12;4R", false, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    int col = 0;
+    int row = 0;
+    std::string rest;
+    EXPECT_EQ(console::tty::takeCursorAnswer(c.bytes, col, row, rest), c.found) << c.name;
+    if (!c.found) continue;
+    EXPECT_EQ(col, c.col) << c.name;
+    EXPECT_EQ(row, c.row) << c.name;
+    EXPECT_EQ(rest, c.rest) << c.name;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Keys from a pipe.
+
+struct Pipe {
+  int read = -1;
+  int write = -1;
+  Pipe() {
+    int fds[2];
+    if (::pipe(fds) == 0) {
+      read = fds[0];
+      write = fds[1];
+    }
+  }
+  ~Pipe() {
+    if (read >= 0) ::close(read);
+    closeWrite();
+  }
+  void send(const std::string& bytes) { ASSERT_TRUE(console::tty::writeAll(write, bytes)); }
+  void closeWrite() {
+    if (write >= 0) ::close(write);
+    write = -1;
+  }
+};
+
+TEST(TerminalKeys, CharactersThenEndOfInputWithStatusZero) {
+  Pipe pipe;
+  int shown = 0;
+  TerminalKeys keys(pipe.read, {[&shown] { ++shown; }, nullptr});
+  pipe.send("12");
+  pipe.closeWrite();
+  EXPECT_EQ(keys.nextCode(), '1');
+  EXPECT_EQ(shown, 1);  // the screen is shown before the first wait...
+  EXPECT_EQ(keys.nextCode(), '2');
+  EXPECT_EQ(shown, 1);  // ...but not while decoded keys are waiting
+  EXPECT_EQ(keys.nextCode(), console::kInputClosed);
+  EXPECT_EQ(keys.closedStatus(), 0);
+  EXPECT_EQ(keys.nextCode(), console::kInputClosed);  // and stays closed
+}
+
+TEST(TerminalKeys, APasteIsShownOnlyAFewTimes) {
+  Pipe pipe;
+  int shown = 0;
+  TerminalKeys keys(pipe.read, {[&shown] { ++shown; }, nullptr});
+  const std::string paste(20000, '5');
+  pipe.send(paste);
+  pipe.closeWrite();
+  int count = 0;
+  while (keys.nextCode() == '5') ++count;
+  EXPECT_EQ(count, 20000);
+  EXPECT_LE(shown, 20000 / 4096 + 3);
+}
+
+TEST(TerminalKeys, TypeAheadComesFirst) {
+  Pipe pipe;
+  TerminalKeys keys(pipe.read, {});
+  keys.push("ab");
+  pipe.send("c");
+  pipe.closeWrite();
+  EXPECT_EQ(keys.nextCode(), 'a');
+  EXPECT_EQ(keys.nextCode(), 'b');
+  EXPECT_EQ(keys.nextCode(), 'c');
+  EXPECT_EQ(keys.nextCode(), console::kInputClosed);
+}
+
+TEST(TerminalKeys, ExtendedKeyIsZeroThenItsScanCode) {
+  Pipe pipe;
+  TerminalKeys keys(pipe.read, {});
+  pipe.send("\x1b[19~7");  // F8 as xterm and tmux send it, then a digit
+  pipe.closeWrite();
+  EXPECT_EQ(keys.nextCode(), 0);
+  EXPECT_EQ(keys.nextCode(), 66);
+  EXPECT_EQ(keys.nextCode(), '7');
+}
+
+TEST(TerminalKeys, ReadErrorClosesWithStatusOne) {
+  const int directory = ::open("/", O_RDONLY);
+  ASSERT_GE(directory, 0);
+  TerminalKeys keys(directory, {});
+  EXPECT_EQ(keys.nextCode(), console::kInputClosed);  // read(2) of a directory: EISDIR
+  EXPECT_EQ(keys.closedStatus(), 1);
+  ::close(directory);
+}
+
+// Runs body in a child process (signal flags are for the whole process) and gives its exit
+// status, or -1 if it did not end within five seconds.
+template <typename Body>
+int inChild(Body body, int signalToSend) {
+  Pipe ready;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(ready.read);
+    ::_exit(body(ready.write));
+  }
+  ::close(ready.write);
+  ready.write = -1;
+  char byte = 0;
+  if (::read(ready.read, &byte, 1) != 1) return -2;
+  if (signalToSend != 0) ::kill(pid, signalToSend);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1;
+    }
+    ::poll(nullptr, 0, 5);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 200 + WTERMSIG(status);
+}
+
+TEST(TerminalKeys, TerminatingSignalWhileWaitingClosesWithItsStatus) {
+  struct Case {
+    int signo;
+    const char* name;
+    int status;
+  };
+  const Case cases[] = {{SIGHUP, "SIGHUP", 129}, {SIGINT, "SIGINT", 130},
+                        {SIGQUIT, "SIGQUIT", 131}, {SIGTERM, "SIGTERM", 143}};
+  for (const Case& c : cases) {
+    const int result = inChild(
+        [](int readyFd) {
+          for (int signo : {SIGHUP, SIGINT, SIGQUIT}) ::signal(signo, SIG_DFL);
+          console::tty::installSignalHandlers(-1);
+          Pipe input;  // nothing ever arrives
+          TerminalKeys keys(input.read, {});
+          [[maybe_unused]] ssize_t n = ::write(readyFd, "r", 1);
+          const int code = keys.nextCode();
+          return code == console::kInputClosed ? keys.closedStatus() : 1;
+        },
+        c.signo);
+    EXPECT_EQ(result, c.status) << c.name;
+  }
+}
+
+TEST(TerminalKeys, ResizeWhileWaitingIsReportedAndReadingGoesOn) {
+  const int result = inChild(
+      [](int readyFd) {
+        console::tty::installSignalHandlers(-1);
+        Pipe input;
+        int disturbed = 0;
+        TerminalKeys keys(input.read, {nullptr, [&] {
+                                         ++disturbed;
+                                         input.send("x");  // a key after the resize
+                                       }});
+        ::raise(SIGWINCH);
+        [[maybe_unused]] ssize_t n = ::write(readyFd, "r", 1);
+        const int code = keys.nextCode();
+        return code == 'x' && disturbed == 1 ? 0 : 1;
+      },
+      0);
+  EXPECT_EQ(result, 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// The program on pipes: keys from standard input, the final screen as text.
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+};
+
+ProgramRun runProgram(const std::vector<std::string>& args, const std::string& input) {
+  ProgramRun run;
+  const char* binary = std::getenv("ZORBIX_BINARY");
+  if (binary == nullptr) return run;
+  Pipe in;
+  Pipe out;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in.read, 0);
+    ::dup2(out.write, 1);
+    ::close(in.write);
+    ::close(out.read);
+    std::vector<char*> argv{const_cast<char*>(binary)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(binary, argv.data());
+    ::_exit(127);
+  }
+  ::close(in.read);
+  in.read = -1;
+  out.closeWrite();
+  console::tty::writeAll(in.write, input);
+  in.closeWrite();
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out.read, buffer, sizeof buffer)) > 0;) run.out.append(buffer, static_cast<std::size_t>(n));
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 200 + WTERMSIG(status);
+  return run;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    out.push_back(text.substr(start, end - start));
+  }
+  return out;
+}
+
+TEST(ProgramOnPipes, EndOfInputShowsTheFinalScreenAsText) {
+  if (std::getenv("ZORBIX_BINARY") == nullptr) GTEST_SKIP() << "ZORBIX_BINARY not set";
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::string display;  // row 4 from column 60
+  };
+  const Case cases[] = {
+      {"no keys", "", "0 │ │"},
+      {"digits", "42", "42 │ │"},
+      {"Ctrl+C ends it", "7\x03" "9", "7 │ │"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = runProgram({}, c.keys);
+    EXPECT_EQ(run.status, 0) << c.name;
+    const std::vector<std::string> rows = lines(run.out);
+    ASSERT_EQ(rows.size(), 23u) << c.name << ":\n" << run.out;
+    EXPECT_EQ(rows[0], "     ┌────────────────────────────────────────────────────────────────────┐") << c.name;
+    EXPECT_EQ(rows[22], "     └────────────────────────────────────────────────────────────────────┘") << c.name;
+    const std::string& display = rows[3];
+    EXPECT_EQ(display.substr(display.size() - c.display.size()), c.display) << c.name;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << c.name << ": escape sequences in text";
+  }
+}
+
+TEST(ProgramOnPipes, ParameterPrintsTheDirectModeMessageOnly) {
+  if (std::getenv("ZORBIX_BINARY") == nullptr) GTEST_SKIP() << "ZORBIX_BINARY not set";
+  const ProgramRun run = runProgram({"x"}, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "Direktmode noch ohne Funktion!\n");
+}
+
+}  // namespace
