@@ -1,5 +1,5 @@
 // The key decoder: byte sequences of real terminals in, PC key codes out; the table of what
-// each terminal sends for the calculator's keys, checked against docs/terminals.md.
+// each terminal sends for the calculator's keys, checked against the README.
 #include "console/KeyDecoder.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ DosKey brk() { return {DosKey::Kind::Break, 0}; }
 
 using Keys = std::vector<DosKey>;
 
-// Bytes from the notation docs/terminals.md uses: tokens separated by blanks. ESC, CR, LF,
+// Bytes from the notation the README uses: tokens separated by blanks. ESC, CR, LF,
 // DEL, BS, TAB, NUL and SP name single bytes, ^X is Ctrl+X (^C is 3, ^\ is 28), 0xNN is a
 // raw byte, and any other token stands for its own bytes ("1", "~", "ü").
 std::string bytesOf(std::string_view notation) {
@@ -712,7 +712,7 @@ TEST(KeyDecoderPaste, ManySmallReadsOfALongPaste) {
 // kf10, kdch1, kbs, and kf52 (Alt+F4) or the terminal's own Alt convention; Alt+X as Esc
 // before the key. The other keys send the same bytes everywhere.
 struct KeyColumn {
-  const char* header;  // as docs/terminals.md heads the column
+  const char* header;  // as the README heads the column
   DosKey key;
 };
 const KeyColumn kColumns[] = {
@@ -725,7 +725,7 @@ const KeyColumn kColumns[] = {
 constexpr std::size_t kColumnCount = std::size(kColumns);
 
 struct Terminal {
-  const char* name;      // as docs/terminals.md names it
+  const char* name;      // as the README names it
   const char* terminfo;  // the entry the sequences are taken from
   std::array<const char*, 8> fKeys;  // F2, F4 to F10
   const char* altF4;     // nullptr: taken before it reaches the program
@@ -819,7 +819,7 @@ std::string codeOf(const std::string& cell) {
 
 TEST(KeyDecoderTerminals, UsersTableAgreesWithTheTestedOne) {
   const std::filesystem::path doc =
-      std::filesystem::path(__FILE__).parent_path().parent_path() / "docs" / "terminals.md";
+      std::filesystem::path(__FILE__).parent_path().parent_path() / "README.md";
   std::ifstream in(doc);
   if (!in) GTEST_SKIP() << "no " << doc;
 
