@@ -1,0 +1,144 @@
+// The decimal text conversions against the C library on the same inputs: formatReal with
+// width 0 and 20 decimals against snprintf("%.17Le"), parseDecimal against strtold. After
+// the run one line per pair gives the ratio of the median times.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "entry/NumberText.h"
+
+namespace {
+
+constexpr std::size_t kInputs = 4096;  // a power of two, walked round and round
+
+// Values with a log-uniform magnitude between 10^lowest and 10^highest and either sign.
+std::vector<Real> randomValues(std::uint32_t seed, int lowest, int highest) {
+  std::mt19937_64 random(seed);
+  std::uniform_real_distribution<double> exponent(lowest, highest);
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  std::vector<Real> values;
+  for (std::size_t i = 0; i < kInputs; ++i) {
+    Real v = scaleByPowerOfTen(static_cast<Real>(mantissa(random)) / 3, static_cast<int>(exponent(random)));
+    if (random() & 1) v = -v;
+    values.push_back(v);
+  }
+  return values;
+}
+
+// The texts the calculator reads back: formatReal's own.
+std::vector<std::string> textsOf(const std::vector<Real>& values) {
+  std::vector<std::string> texts;
+  for (const Real v : values) texts.push_back(formatReal(v, 0, 20));
+  return texts;
+}
+
+struct InputSet {
+  const char* name;
+  std::vector<Real> values;
+  std::vector<std::string> texts;
+};
+
+std::vector<InputSet> makeInputSets() {
+  std::vector<InputSet> sets;
+  // The calculator's everyday magnitudes, then the whole exponent range.
+  sets.push_back({"everyday", randomValues(1, -20, 40), {}});
+  sets.push_back({"fullrange", randomValues(2, -4930, 4930), {}});
+  for (InputSet& set : sets) set.texts = textsOf(set.values);
+  return sets;
+}
+
+void formatWithFormatReal(benchmark::State& state, const InputSet* set) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    std::string text = formatReal(set->values[i++ % kInputs], 0, 20);
+    benchmark::DoNotOptimize(text.data());
+  }
+}
+
+void formatWithSnprintf(benchmark::State& state, const InputSet* set) {
+  std::size_t i = 0;
+  char buffer[64];
+  for (auto _ : state) {
+    std::snprintf(buffer, sizeof buffer, "%.17Le", set->values[i++ % kInputs]);
+    benchmark::DoNotOptimize(buffer);
+  }
+}
+
+void parseWithParseDecimal(benchmark::State& state, const InputSet* set) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Parsed<Real> parsed = parseDecimal(set->texts[i++ % kInputs]);
+    benchmark::DoNotOptimize(parsed);
+  }
+}
+
+void parseWithStrtold(benchmark::State& state, const InputSet* set) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    char* end = nullptr;
+    const Real value = std::strtold(set->texts[i++ % kInputs].c_str(), &end);
+    benchmark::DoNotOptimize(value);
+    benchmark::DoNotOptimize(end);
+  }
+}
+
+// Shows the usual table and keeps each benchmark's median time (or its single time when
+// there are no repetitions) for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const std::string name = run.run_name.function_name;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (median || (run.run_type == Run::RT_Iteration && medians_.count(name) == 0)) {
+        times_[name] = run.GetAdjustedRealTime();
+        if (median) medians_[name] = true;
+      }
+    }
+  }
+
+  // How many times faster `ours` is than `theirs`.
+  void printRatio(const std::string& ours, const std::string& theirs) const {
+    const auto a = times_.find(ours), b = times_.find(theirs);
+    if (a == times_.end() || b == times_.end() || a->second <= 0) return;
+    std::printf("%-28s %8.1f ns   %-28s %8.1f ns   %5.2fx faster\n", ours.c_str(), a->second,
+                theirs.c_str(), b->second, b->second / a->second);
+  }
+
+ private:
+  std::map<std::string, double> times_;
+  std::map<std::string, bool> medians_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<InputSet> sets = makeInputSets();
+  for (const InputSet& set : sets) {
+    const std::string suffix = std::string("/") + set.name;
+    benchmark::RegisterBenchmark(("format/formatReal" + suffix).c_str(), formatWithFormatReal, &set);
+    benchmark::RegisterBenchmark(("format/snprintf" + suffix).c_str(), formatWithSnprintf, &set);
+    benchmark::RegisterBenchmark(("parse/parseDecimal" + suffix).c_str(), parseWithParseDecimal, &set);
+    benchmark::RegisterBenchmark(("parse/strtold" + suffix).c_str(), parseWithStrtold, &set);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::printf("\nMedian times per conversion (goals: formatReal 2x faster, parseDecimal not slower):\n");
+  for (const InputSet& set : sets) {
+    const std::string suffix = std::string("/") + set.name;
+    reporter.printRatio("format/formatReal" + suffix, "format/snprintf" + suffix);
+    reporter.printRatio("parse/parseDecimal" + suffix, "parse/strtold" + suffix);
+  }
+  return 0;
+}
