@@ -142,7 +142,7 @@ class Screen:
                     self.colour = None if a == 0 else a
 
     def snapshot(self):
-        return [row[:] for row in self.cells], (self.row, self.col)
+        return [row[:] for row in self.cells], (self.row, self.col), self.colour
 
 
 def move_cost(frm, to):
@@ -166,15 +166,18 @@ def move_cost(frm, to):
 def minimum_bytes(before, after):
     """The fewest bytes that redraw only the cells that changed, with the cheapest moves
     and colour changes, and leave the cursor where it ends."""
-    (cells0, cursor0), (cells1, cursor1) = before, after
-    total, pos, colour = 0, cursor0, None
+    (cells0, cursor0, colour), (cells1, cursor1, _) = before, after
+    total, pos = 0, cursor0
     for r in range(len(cells1)):
         c = 0
         while c < len(cells1[r]):
             if cells0[r][c] == cells1[r][c]:
                 c += 1
                 continue
-            total += move_cost(pos, (r, c))
+            move = move_cost(pos, (r, c))
+            if pos[0] == r and pos[1] < c:  # or rewrite the unchanged cells in between
+                move = min(move, sum(len(ch.encode()) for ch, _ in cells1[r][pos[1]:c]))
+            total += move
             while c < len(cells1[r]) and cells0[r][c] != cells1[r][c]:
                 ch, col = cells1[r][c]
                 if col != colour and not (ch == " "):
@@ -242,30 +245,42 @@ def key_stream(n, seed=1):
 
 
 def start(argv):
+    """Starts argv and reads its first screen: the whole panel, or for the echo program
+    nothing at all."""
     prog = PtyProgram(argv)
-    first = prog.read_burst(2.0, settle=0.05)
+    first = b""
+    if "zorbix" in os.path.basename(argv[0]):
+        deadline = time.perf_counter() + 3
+        while not panel_drawn(first) and time.perf_counter() < deadline:
+            first += prog.read(3)
     return prog, first
 
 
-def round_trips(argv, keys, screen=None):
-    prog, first = start(argv)
-    if screen is not None:
-        screen.feed(first)
-    times, sizes, misses = [], [], 0
+def round_trips(zorbix, echo, keys):
+    """Each key to zorbix and then to the echo program, waiting for each one's answer, so
+    that the two share every moment of the machine; the times of both, key by key."""
+    z, _ = start(zorbix)
+    e, _ = start(echo)
+    z_times, e_times, esc_times, misses = [], [], [], 0
     for key in keys:
         t0 = time.perf_counter()
-        prog.send(key.encode())
-        data = prog.read_burst(1.0)
+        z.send(key.encode())
+        answer = z.read_burst(1.0)
         t1 = time.perf_counter()
-        if not data:
+        if key == "\x1b":
+            esc_times.append(t1 - t0)
+            continue
+        e.send(key.encode())
+        echoed = e.read_burst(1.0)
+        t2 = time.perf_counter()
+        if not answer or not echoed:
             misses += 1
             continue
-        times.append(t1 - t0)
-        sizes.append(len(data))
-        if screen is not None:
-            screen.feed(data)
-    prog.close()
-    return times, sizes, misses
+        z_times.append(t1 - t0)
+        e_times.append(t2 - t1)
+    z.close()
+    e.close()
+    return z_times, e_times, esc_times, misses
 
 
 def bytes_per_kind(argv):
@@ -276,7 +291,7 @@ def bytes_per_kind(argv):
         "error": ["/", "0", "="],
         "dismiss": ["+"],
         "mode switch": ["\x1b[17~", "\x1b[15~", "\x1b[18~", "\x1b[15~"],
-        "clear": ["\x1b"],
+        "clear": ["7", "\x1b"],
     }
     prog, first = start(argv)
     screen = Screen()
@@ -296,27 +311,47 @@ def bytes_per_kind(argv):
     return report
 
 
+def first_output(argv, done):
+    """Seconds from starting argv in a pty until done(output so far) holds, and the
+    program's peak resident memory then (VmHWM, in KiB)."""
+    prog = PtyProgram(argv)
+    data = b""
+    deadline = time.perf_counter() + 3
+    while not done(data) and time.perf_counter() < deadline:
+        data += prog.read(3)
+    elapsed = time.perf_counter() - prog.started
+    peak = 0
+    try:
+        with open("/proc/%d/status" % prog.proc.pid) as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    peak = int(line.split()[1])
+    except OSError:
+        pass
+    prog.close()
+    return elapsed, peak
+
+
+BOTTOM_ROW = ("└" + "─" * 68 + "┘").encode()
+
+
+def panel_drawn(data):
+    """The whole panel is on the screen: the first render reached its bottom row (rows are
+    drawn from the top; the display's "0" and the markers come before it)."""
+    return BOTTOM_ROW in data
+
+
 def startup(argv, runs):
-    """Time from exec to the whole panel on the screen, and the peak resident memory."""
-    times, peaks = [], []
+    """Time from exec to the whole panel on the screen, against the time a trivial program
+    takes to its first output in the same pseudo-terminal, and the peak resident memory."""
+    times, floors, peaks = [], [], []
     for _ in range(runs):
-        prog = PtyProgram(argv)
-        data = b""
-        deadline = time.perf_counter() + 3
-        while b"Calculator" not in data or not data.rstrip().endswith(b"0") and time.perf_counter() < deadline:
-            chunk = prog.read(3)
-            if not chunk:
-                break
-            data += chunk
-            if b"\x1b[" in data and b"Der Quellantra" in data and b"0" in data.split(b"Calculator")[-1]:
-                break
-        times.append(time.perf_counter() - prog.started)
-        prog.send(b"\x03")
-        _, status, usage = os.wait4(prog.proc.pid, 0)
-        prog.proc.returncode = status
-        peaks.append(usage.ru_maxrss)
-        os.close(prog.master)
-    return times, peaks
+        elapsed, peak = first_output(argv, panel_drawn)
+        times.append(elapsed)
+        peaks.append(peak)
+        floor, _ = first_output(["/bin/echo", "0"], lambda data: b"0" in data)
+        floors.append(floor)
+    return times, floors, peaks
 
 
 def main():
@@ -328,18 +363,16 @@ def main():
     args = ap.parse_args()
 
     keys = key_stream(args.keys)
-    echo_keys = [k if k != "\x1b" else "e" for k in keys]
-    z_times, z_sizes, misses = round_trips([args.zorbix], keys)
-    e_times, _, _ = round_trips([args.raw_echo], echo_keys)
+    z_times, e_times, esc_times, misses = round_trips([args.zorbix], [args.raw_echo], keys)
     z_med, e_med = statistics.median(z_times), statistics.median(e_times)
-    print(f"key round trip: {len(z_times)} keys ({misses} without output)")
+    pair = statistics.median(z / e for z, e in zip(z_times, e_times))
+    print(f"key round trip: {len(z_times)} keys, interleaved with the echo floor "
+          f"({misses} without an answer)")
     print(f"  zorbix median {z_med * 1e6:.1f} us, raw echo median {e_med * 1e6:.1f} us, "
-          f"ratio {z_med / e_med:.2f} (goal <= 1.5)")
-    non_esc = [t for t, k in zip(z_times, [k for k in keys]) if k != "\x1b"]
-    esc = [t for t, k in zip(z_times, keys) if k == "\x1b"]
-    if esc:
-        print(f"  Esc median {statistics.median(esc) * 1e3:.1f} ms (decoder wait 25 ms + floor), "
-              f"other keys median {statistics.median(non_esc) * 1e6:.1f} us")
+          f"ratio of medians {z_med / e_med:.2f}, median of pair ratios {pair:.2f} (goal <= 1.5)")
+    if esc_times:
+        print(f"  Esc alone: median {statistics.median(esc_times) * 1e3:.2f} ms "
+              f"(the decoder's 25 ms wait plus the floor)")
 
     report = bytes_per_kind([args.zorbix])
     total_sent = sum(s for s, _ in report.values())
@@ -351,9 +384,11 @@ def main():
     print(f"  overall {total_sent / max(total_min, 1):.2f}, mean of kinds "
           f"{statistics.mean(ratios):.2f} (goal <= 1.3)")
 
-    times, peaks = startup([args.zorbix], args.startups)
-    print(f"start-up to panel: median {statistics.median(times) * 1e3:.2f} ms (goal < 5 ms), "
-          f"peak RSS median {statistics.median(peaks) / 1024:.2f} MiB (goal < 4 MiB)")
+    times, floors, peaks = startup([args.zorbix], args.startups)
+    median, floor = statistics.median(times), statistics.median(floors)
+    print(f"start-up to panel: median {median * 1e3:.2f} ms from starting the process, "
+          f"{(median - floor) * 1e3:.2f} ms beyond /bin/echo's first output ({floor * 1e3:.2f} ms) "
+          f"(goal < 5 ms); peak RSS median {statistics.median(peaks) / 1024:.2f} MiB (goal < 4 MiB)")
 
 
 if __name__ == "__main__":

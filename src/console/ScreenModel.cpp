@@ -10,7 +10,8 @@ ScreenModel::ScreenModel(int rows, int cursorCol, int cursorRow)
     : rows_(std::max(rows, 25)),
       col_(std::clamp(cursorCol, 1, kColumns)),
       row_(std::clamp(cursorRow, 1, rows_)),
-      cells_(static_cast<std::size_t>(rows_) * kColumns) {}
+      cells_(static_cast<std::size_t>(rows_) * kColumns),
+      rowStamps_(static_cast<std::size_t>(rows_), 0) {}
 
 void ScreenModel::gotoXY(int col, int row) {
   if (col < 1 || col > kColumns || row < 1 || row > rows_) return;
@@ -22,6 +23,7 @@ void ScreenModel::write(char c) {
   Cell& target = cells_[index(col_, row_)];
   target.ch = static_cast<std::uint8_t>(c);
   target.colour = colour_;
+  rowStamps_[static_cast<std::size_t>(row_ - 1)] = ++changes_;
   if (col_ < kColumns) {
     ++col_;
   } else {
@@ -65,6 +67,7 @@ void ScreenModel::scrollUp() {
   std::move(cells_.begin() + kColumns, cells_.end(), cells_.begin());
   std::fill(cells_.end() - kColumns, cells_.end(), Cell{});
   ++scrolls_;
+  for (auto& stamp : rowStamps_) stamp = ++changes_;
 }
 
 }  // namespace console

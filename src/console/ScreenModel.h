@@ -44,6 +44,10 @@ class ScreenModel {
   // Times the screen has scrolled up by one row since it was made.
   std::uint64_t scrollCount() const { return scrolls_; }
 
+  // A number that changes whenever a cell of the row changes: a renderer skips the rows
+  // whose stamp it has seen.
+  std::uint64_t rowStamp(int row) const { return rowStamps_[static_cast<std::size_t>(row - 1)]; }
+
  private:
   std::size_t index(int col, int row) const {
     return static_cast<std::size_t>(row - 1) * kColumns + static_cast<std::size_t>(col - 1);
@@ -56,7 +60,9 @@ class ScreenModel {
   int row_;
   std::uint8_t colour_ = 7;
   std::uint64_t scrolls_ = 0;
+  std::uint64_t changes_ = 0;
   std::vector<Cell> cells_;
+  std::vector<std::uint64_t> rowStamps_;
 };
 
 }  // namespace console

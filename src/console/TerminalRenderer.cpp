@@ -187,6 +187,7 @@ std::string_view TerminalRenderer::resetAll() { return "\x1b(B\x1b[0m"; }
 
 void TerminalRenderer::invalidate() {
   std::fill(front_.begin(), front_.end(), Cell{});
+  lastModel_ = nullptr;
   pen_ = -1;  // set the colour afresh too: whatever disturbed the terminal may have changed it
 }
 
@@ -195,6 +196,7 @@ void TerminalRenderer::resize(int rows, int columns) {
   columns_ = std::max(columns, 1);
   drawColumns_ = std::min(columns_, ScreenModel::kColumns);
   front_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(drawColumns_), Cell{});
+  lastModel_ = nullptr;
   pen_ = -1;
   cursorCol_ = 0;
   cursorRow_ = 0;
@@ -215,7 +217,14 @@ std::string TerminalRenderer::render(const ScreenModel& model) {
   scrolls_ = model.scrollCount();
 
   const int drawRows = std::min(rows_, model.rows());
+  if (lastModel_ != &model) {
+    lastModel_ = &model;
+    seenStamps_.assign(static_cast<std::size_t>(model.rows()), ~std::uint64_t{0});
+  }
   for (int row = 1; row <= drawRows; ++row) {
+    std::uint64_t& seen = seenStamps_[static_cast<std::size_t>(row - 1)];
+    if (seen == model.rowStamp(row)) continue;
+    seen = model.rowStamp(row);
     for (int col = 1; col <= drawColumns_; ++col) {
       const Cell& cell = model.cell(col, row);
       const Cell& shown = front(col, row);

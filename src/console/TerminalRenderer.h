@@ -91,6 +91,9 @@ class TerminalRenderer {
   Charset charset_;
   std::vector<Cell> front_;
   std::uint64_t scrolls_ = 0;  // the model's scroll count at the last render
+  // The rows' stamps at the last render of lastModel_: unchanged rows are not compared.
+  const ScreenModel* lastModel_ = nullptr;
+  std::vector<std::uint64_t> seenStamps_;
   int cursorCol_;              // 0: not known (after writing the last column, say)
   int cursorRow_;              // 0: not known
   int pen_ = -1;               // the foreground on black last set, or -1: the terminal's own

@@ -23,6 +23,10 @@ volatile std::sig_atomic_t gDisturbed = 0;    // a resize or a continue since la
 volatile std::sig_atomic_t gRawFd = -1;       // the terminal while in raw mode, else -1
 volatile std::sig_atomic_t gResetFd = -1;     // the terminal output for the attribute reset
 termios gSaved;                               // the settings raw mode replaced
+// The signal mask while waiting for input. The watched signals stay blocked everywhere
+// else, so looking at the flags and then waiting needs no mask change of its own.
+sigset_t gWaitMask;
+bool gWaitMaskSet = false;
 
 constexpr int kTerminating[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 constexpr int kCrashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -141,6 +145,11 @@ bool lineFeedReturns(int fd) {
 
 void installSignalHandlers(int resetFd) {
   gResetFd = resetFd;
+  if (!gWaitMaskSet) {
+    const sigset_t watched = watchedSignals();
+    ::pthread_sigmask(SIG_BLOCK, &watched, &gWaitMask);
+    gWaitMaskSet = true;
+  }
   // Installing again changes nothing, and restoring twice at exit is harmless.
   for (int signo : kTerminating) install(signo, onTerminate, 0, true);
   install(SIGWINCH, onDisturb, 0, false);
@@ -186,20 +195,16 @@ bool takeDisturbance() {
 }
 
 Wait waitForInput(int fd, int timeoutMs, bool wakeOnDisturbance) {
-  // The signals stay blocked from the look at the flags until ppoll waits, and ppoll lets
-  // them in atomically: one that arrives in between interrupts the wait.
-  const sigset_t watched = watchedSignals();
-  sigset_t previous;
-  ::pthread_sigmask(SIG_BLOCK, &watched, &previous);
-  if (gTerminating != 0 || (wakeOnDisturbance && gDisturbed != 0)) {
-    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    return Wait::Interrupted;
-  }
+  // The watched signals are blocked outside this wait, and ppoll lets them in atomically:
+  // one that arrived since the look at the flags interrupts the wait at once.
+  if (gTerminating != 0 || (wakeOnDisturbance && gDisturbed != 0)) return Wait::Interrupted;
+  sigset_t current;
+  if (!gWaitMaskSet) ::pthread_sigmask(SIG_BLOCK, nullptr, &current);
   pollfd p{fd, POLLIN, 0};
   timespec limit{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1000000L};
-  const int ready = ::ppoll(&p, 1, timeoutMs < 0 ? nullptr : &limit, &previous);
+  const int ready = ::ppoll(&p, 1, timeoutMs < 0 ? nullptr : &limit,
+                            gWaitMaskSet ? &gWaitMask : &current);
   const int error = errno;
-  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (ready > 0) return Wait::Ready;  // data, a hang-up or an error: the read tells which
   if (ready == 0) return Wait::Timeout;
   if (error == EINTR) return Wait::Interrupted;
