@@ -6,9 +6,24 @@
 
 #include "support/ByteDriver.h"
 
+namespace {
+
+// Keys the calculator read over the whole run, reported when the fuzzer ends.
+std::size_t totalKeys = 0;
+
+void reportKeys() { std::fprintf(stderr, "keys handled by the calculator: %zu\n", totalKeys); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::atexit(reportKeys);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto result = testing_support::driveBytes(
       std::string_view(reinterpret_cast<const char*>(data), size));
+  totalKeys += result.keys;
   if (!result.failure.empty()) {
     std::fprintf(stderr, "check failed: %s\n", result.failure.c_str());
     std::abort();
