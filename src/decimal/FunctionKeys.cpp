@@ -11,6 +11,7 @@
 #include "decimal/Power.h"
 #include "decimal/Trig.h"
 #include "entry/Display.h"
+#include "entry/EntryLine.h"
 #include "entry/NumberText.h"
 #include "integer/IntegerText.h"
 #include "shell/Panel.h"
@@ -44,13 +45,7 @@ static_assert(kPi == 3.14159265358979323846264338327950288L);
 
 // Sets x to a computed result; one beyond the extended range shows "OV Error" instead and
 // keeps x, so no register ever holds an infinity or a value that is not a number.
-void setResult(Calculator& calc, Real result) {
-  if (std::isfinite(result)) {
-    calc.state.x = result;
-  } else {
-    showError(calc, "OV Error");
-  }
-}
+void setResult(Calculator& calc, Real result) { setInRange(calc, calc.state.x, result); }
 
 // The 32-bit guard of "n", "N", "<" and ">": both bounds belong to the range.
 bool inIntegerRange(Calculator& calc) {
@@ -205,11 +200,7 @@ void applyFunction(Calculator& calc) {
 
 void decimalFunctionKey(Calculator& calc) {
   CalcState& s = calc.state;
-  if (!s.puffer.empty()) {
-    const Parsed<Real> parsed = parseDecimal(s.puffer);
-    s.x = parsed.value;
-    s.valCode = parsed.errorPos;
-  }
+  if (!s.puffer.empty()) readDecimalEntry(s, s.puffer);
   s.sepAllowed = true;
   // The function is dispatched from lastFunc: the memory key needs `key` for its second key.
   s.lastFunc = s.key;

@@ -14,12 +14,8 @@ namespace {
 // with "OV Error" and leaves the memory as it was. The second key has been read by then,
 // so the indicator leaves white before the message waits for its key.
 void setMemory(Calculator& calc, Real value) {
-  if (std::isfinite(value)) {
-    calc.state.mem = value;
-  } else {
-    showMemSign(calc);
-    showError(calc, "OV Error");
-  }
+  if (!std::isfinite(value)) showMemSign(calc);
+  setInRange(calc, calc.state.mem, value);
 }
 
 // Dez and Time: the display register is x.

@@ -6,7 +6,7 @@
 
 #include "decimal/Power.h"
 #include "entry/Display.h"
-#include "entry/NumberText.h"
+#include "entry/EntryLine.h"
 #include "shell/Panel.h"
 
 namespace {
@@ -27,13 +27,7 @@ bool inIntegerRange(Calculator& calc) {
 std::int32_t truncToInt(Real v) { return static_cast<std::int32_t>(std::trunc(v)); }
 
 // Sets x to an arithmetic result, or shows "OV Error" and keeps x when it left the range.
-void setResult(Calculator& calc, Real result) {
-  if (std::isfinite(result)) {
-    calc.state.x = result;
-  } else {
-    showError(calc, "OV Error");
-  }
-}
+void setResult(Calculator& calc, Real result) { setInRange(calc, calc.state.x, result); }
 
 void applyPending(Calculator& calc) {
   CalcState& s = calc.state;
@@ -86,11 +80,7 @@ void applyPending(Calculator& calc) {
 
 void decimalOperatorKey(Calculator& calc) {
   CalcState& s = calc.state;
-  if (!s.puffer.empty()) {
-    const Parsed<Real> parsed = parseDecimal(s.puffer);
-    s.x = parsed.value;
-    s.valCode = parsed.errorPos;
-  }
+  if (!s.puffer.empty()) readDecimalEntry(s, s.puffer);
   s.sepAllowed = true;
   applyPending(calc);
   showDecimal(calc, s.x);

@@ -58,24 +58,28 @@ Real fromRadians(const CalcState& state, Real r) {
   return r;
 }
 
-Real sinAngle(Calculator& calc, Real a) {
+namespace {
+
+// The sine or cosine of the angle a in the current unit; beyond the argument limit
+// "OV Error" and the argument itself, kept in scratch.
+Real boundedAngleFunction(Calculator& calc, Real a, Real (*function)(Real)) {
   calc.state.scratch = a;
   a = toRadians(calc.state, a);
   if (!withinLimit(a)) {
     showError(calc, "OV Error");
     return calc.state.scratch;
   }
-  return std::sin(a);
+  return function(a);
+}
+
+}  // namespace
+
+Real sinAngle(Calculator& calc, Real a) {
+  return boundedAngleFunction(calc, a, [](Real r) { return std::sin(r); });
 }
 
 Real cosAngle(Calculator& calc, Real a) {
-  calc.state.scratch = a;
-  a = toRadians(calc.state, a);
-  if (!withinLimit(a)) {
-    showError(calc, "OV Error");
-    return calc.state.scratch;
-  }
-  return std::cos(a);
+  return boundedAngleFunction(calc, a, [](Real r) { return std::cos(r); });
 }
 
 Real tanAngle(Calculator& calc, Real a) {

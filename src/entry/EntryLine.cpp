@@ -63,9 +63,13 @@ void toggleSign(Calculator& calc) {
     s.puffer.insert(0, 1, '-');
   }
   displayStep(calc);
-  const Parsed<Real> parsed = parseDecimal(s.puffer);
-  s.x = parsed.value;
-  s.valCode = parsed.errorPos;
+  readDecimalEntry(s, s.puffer);
+}
+
+void readDecimalEntry(CalcState& state, std::string_view text) {
+  const Parsed<Real> parsed = parseDecimal(text);
+  state.x = parsed.value;
+  state.valCode = parsed.errorPos;
 }
 
 void clearEntry(Calculator& calc) {

@@ -1,6 +1,8 @@
 // Editing the entry `puffer` on the display line: digits, separators, Backspace, sign, Esc.
 #pragma once
 
+#include <string_view>
+
 #include "shell/Calculator.h"
 
 void enterDigit(Calculator& calc, char digit);
@@ -9,3 +11,6 @@ void enterColon(Calculator& calc);
 void deleteLast(Calculator& calc);
 void toggleSign(Calculator& calc);
 void clearEntry(Calculator& calc);
+
+// x := the value of text (0 where it does not parse), its error position into valCode.
+void readDecimalEntry(CalcState& state, std::string_view text);

@@ -3,6 +3,7 @@
 #include "integer/ModeSwitch.h"
 
 #include "entry/Display.h"
+#include "entry/EntryLine.h"
 #include "entry/NumberText.h"
 #include "integer/IntegerText.h"
 #include "time/TimeMath.h"
@@ -27,11 +28,6 @@ Mode targetMode(std::uint8_t target) {
   }
 }
 
-void parseDecimalEntry(CalcState& s, std::string_view text) {
-  const Parsed<Real> parsed = parseDecimal(text);
-  s.x = parsed.value;
-  s.valCode = parsed.errorPos;
-}
 
 // Takes the value out of the mode being left: the entry when something is typed, else the
 // mode's own register; then the other register follows it.
@@ -39,7 +35,7 @@ void takeValueOut(CalcState& s, Mode left) {
   const bool typed = !s.puffer.empty();
   switch (left) {
     case Mode::Dez:
-      if (typed) parseDecimalEntry(s, s.puffer);
+      if (typed) readDecimalEntry(s, s.puffer);
       s.hexa = saturateToInt(s.x);
       break;
     case Mode::Hex:
@@ -55,7 +51,7 @@ void takeValueOut(CalcState& s, Mode left) {
         // Read as a plain decimal, not converted from base 60: 1:30 is 1.3.
         std::string text = s.puffer;
         if (const auto colon = text.find(':'); colon != std::string::npos) text[colon] = '.';
-        parseDecimalEntry(s, text);
+        readDecimalEntry(s, text);
       }
       s.hexa = saturateToInt(s.x);
       break;

@@ -84,18 +84,13 @@ bool extendedKey(Calculator& calc, unsigned char scan) {
 constexpr const char* kIntegerFunctions = "mMhqQrRnN<>";
 constexpr const char* kIntegerOperators = "+-*/\\oO&xX;=\r";
 
-void routeBin(Calculator& calc, unsigned char k) {
+// Bin and Hex share their keys but for the digits.
+void routeInteger(Calculator& calc, unsigned char k) {
+  const bool hex = calc.state.hexMode;
   if (k == '0' || k == '1') enterDigit(calc, static_cast<char>(k));
-  else if (k == kBackspace) { if (!calc.state.puffer.empty()) deleteLast(calc); }
-  else if (oneOf(k, kIntegerFunctions)) integerFunctionKey(calc);
-  else if (oneOf(k, kIntegerOperators)) integerOperatorKey(calc);
-  else if (k == kEsc) clearEntry(calc);
-}
-
-void routeHex(Calculator& calc, unsigned char k) {
-  if (k >= '0' && k <= '9') enterDigit(calc, static_cast<char>(k));
-  else if (k >= 'A' && k <= 'F') enterDigit(calc, static_cast<char>(k));
-  else if (k >= 'a' && k <= 'f') enterDigit(calc, static_cast<char>(k - 'a' + 'A'));
+  else if (hex && k >= '2' && k <= '9') enterDigit(calc, static_cast<char>(k));
+  else if (hex && k >= 'A' && k <= 'F') enterDigit(calc, static_cast<char>(k));
+  else if (hex && k >= 'a' && k <= 'f') enterDigit(calc, static_cast<char>(k - 'a' + 'A'));
   else if (k == kBackspace) { if (!calc.state.puffer.empty()) deleteLast(calc); }
   else if (oneOf(k, kIntegerFunctions)) integerFunctionKey(calc);
   else if (oneOf(k, kIntegerOperators)) integerOperatorKey(calc);
@@ -153,10 +148,8 @@ bool handleKey(Calculator& calc) {
     s.key = 0;
   }
   const unsigned char k = s.key;
-  if (s.binMode) {
-    routeBin(calc, k);
-  } else if (s.hexMode) {
-    routeHex(calc, k);
+  if (s.binMode || s.hexMode) {
+    routeInteger(calc, k);
   } else if (s.timeMode) {
     routeTime(calc, k);
   } else if (!routeDez(calc, k)) {

@@ -2,6 +2,7 @@
 #include "shell/Panel.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "console/Cp437.h"
@@ -151,6 +152,14 @@ unsigned char readWholeKey(Calculator& calc) {
     calc.console.readKey();  // the scan code of an extended key is dropped
   }
   return static_cast<unsigned char>(code);
+}
+
+void setInRange(Calculator& calc, Real& target, Real value) {
+  if (std::isfinite(value)) {
+    target = value;
+  } else {
+    showError(calc, "OV Error");
+  }
 }
 
 void showError(Calculator& calc, std::string_view message) {

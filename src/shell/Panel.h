@@ -22,6 +22,10 @@ void showMemSign(Calculator& calc);     // the M indicator in the colour of the 
 // leaves its code in `key` (0 for an extended key, read whole).
 void showError(Calculator& calc, std::string_view message);
 
+// register := value; a value beyond the extended range (an infinity, or not a number)
+// shows "OV Error" instead and leaves the register as it was.
+void setInRange(Calculator& calc, Real& target, Real value);
+
 // Reads one key for a handler: its code, or 0 for an extended key after its scan code
 // has been read and dropped.
 unsigned char readWholeKey(Calculator& calc);

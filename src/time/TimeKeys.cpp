@@ -5,7 +5,7 @@
 #include <string>
 
 #include "decimal/Memory.h"
-#include "entry/NumberText.h"
+#include "entry/EntryLine.h"
 #include "shell/Panel.h"
 #include "time/TimeMath.h"
 
@@ -17,21 +17,13 @@ void takeEntry(CalcState& s) {
   if (!s.puffer.empty()) {
     const std::size_t colon = s.puffer.find(':');
     if (colon != std::string::npos) s.puffer[colon] = '.';
-    const Parsed<Real> parsed = parseDecimal(s.puffer);
-    s.x = parsed.value;
-    s.valCode = parsed.errorPos;
+    readDecimalEntry(s, s.puffer);
   }
   s.sepAllowed = true;
 }
 
 // Sets x to a base-60 result, or shows "OV Error" and keeps x when it left the range.
-void setResult(Calculator& calc, Real result) {
-  if (std::isfinite(result)) {
-    calc.state.x = result;
-  } else {
-    showError(calc, "OV Error");
-  }
-}
+void setResult(Calculator& calc, Real result) { setInRange(calc, calc.state.x, result); }
 
 }  // namespace
 

@@ -7,11 +7,9 @@ Usage: test_calculate.py PATH-TO-ZORBIX. Prints one line per case and "N passed,
 import os
 import re
 import sys
-import traceback
-from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmuxharness import Pane  # noqa: E402
+from tmuxharness import Pane, run_cases  # noqa: E402
 from test_spine import check, started  # noqa: E402
 
 BINARY = None
@@ -115,32 +113,13 @@ CASES = [("type " + name, chain_case(keys, want)) for name, keys, want in CHAINS
 ]
 
 
-def run(named):
-    name, case = named
-    try:
-        case()
-        return name, None
-    except Exception:  # a failed check or a harness error: report it with the case
-        return name, traceback.format_exc(limit=3)
-
-
 def main():
     global BINARY
     if len(sys.argv) != 2:
         print("usage: test_calculate.py PATH-TO-ZORBIX")
         return 2
     BINARY = os.path.abspath(sys.argv[1])
-    with ThreadPoolExecutor(max_workers=8) as pool:
-        results = list(pool.map(run, CASES))
-    failed = 0
-    for name, detail in results:
-        if detail is None:
-            print("ok    " + name)
-        else:
-            failed += 1
-            print("FAIL  " + name + "\n      " + detail.replace("\n", "\n      "))
-    print("%d passed, %d failed" % (len(results) - failed, failed))
-    return 1 if failed else 0
+    return run_cases(CASES)
 
 
 if __name__ == "__main__":

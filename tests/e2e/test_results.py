@@ -8,11 +8,9 @@ Usage: test_results.py PATH-TO-ZORBIX. Prints one line per case and "N passed, M
 import errno
 import os
 import sys
-import traceback
-from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmuxharness import PROMPT, Pane  # noqa: E402
+from tmuxharness import PROMPT, Pane, run_cases  # noqa: E402
 from test_spine import DISPLAY, MARKER_ROW, PANEL, check, check_rows, started  # noqa: E402
 
 BINARY = None
@@ -87,33 +85,13 @@ CASES = [
 ]
 
 
-def run(named):
-    name, case = named
-    try:
-        case()
-        return name, None
-    except Exception as e:  # a failed case is reported, the others go on
-        detail = str(e) if isinstance(e, AssertionError) else traceback.format_exc()
-        return name, detail
-
-
 def main():
     global BINARY
     if len(sys.argv) != 2:
         print("usage: test_results.py PATH-TO-ZORBIX")
         return 2
     BINARY = os.path.abspath(sys.argv[1])
-    with ThreadPoolExecutor(max_workers=4) as pool:
-        results = list(pool.map(run, CASES))
-    failed = 0
-    for name, detail in results:
-        if detail is None:
-            print("ok    " + name)
-        else:
-            failed += 1
-            print("FAIL  " + name + "\n      " + detail.replace("\n", "\n      "))
-    print("%d passed, %d failed" % (len(results) - failed, failed))
-    return 1 if failed else 0
+    return run_cases(CASES, workers=4)
 
 
 if __name__ == "__main__":

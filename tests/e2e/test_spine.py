@@ -10,11 +10,9 @@ import os
 import signal
 import sys
 import time
-import traceback
-from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmuxharness import PROMPT, Pane  # noqa: E402
+from tmuxharness import PROMPT, Pane, run_cases  # noqa: E402
 
 BINARY = None
 DEFAULT_WAIT = 5.0
@@ -397,33 +395,13 @@ CASES = [
 ]
 
 
-def run(named):
-    name, case = named
-    try:
-        case()
-        return name, None
-    except Exception as e:  # a failed case is reported, the others go on
-        detail = str(e) if isinstance(e, AssertionError) else traceback.format_exc()
-        return name, detail
-
-
 def main():
     global BINARY
     if len(sys.argv) != 2:
         print("usage: test_spine.py PATH-TO-ZORBIX")
         return 2
     BINARY = os.path.abspath(sys.argv[1])
-    with ThreadPoolExecutor(max_workers=8) as pool:
-        results = list(pool.map(run, CASES))
-    failed = 0
-    for name, detail in results:
-        if detail is None:
-            print("ok    " + name)
-        else:
-            failed += 1
-            print("FAIL  " + name + "\n      " + detail.replace("\n", "\n      "))
-    print("%d passed, %d failed" % (len(results) - failed, failed))
-    return 1 if failed else 0
+    return run_cases(CASES)
 
 
 if __name__ == "__main__":

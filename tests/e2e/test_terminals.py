@@ -18,11 +18,9 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
-from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmuxharness import POLL_SECONDS, Pane  # noqa: E402
+from tmuxharness import POLL_SECONDS, Pane, Skipped, run_cases  # noqa: E402
 from test_spine import (ANGLE_CELLS, AT_START, DISPLAY, MARKER_ROW, MODE_CELLS, PANEL,  # noqa: E402
                         check, check_rows, ended, markers, process_gone, started, with_markers)
 from test_results import START_RECORD  # noqa: E402
@@ -41,10 +39,6 @@ DEC = str.maketrans({"┌": "l", "─": "q", "┐": "k", "│": "x", "└": "m",
                      "╣": "u", "╚": "m", "╝": "j", "┼": "n", "■": "`", "·": "~", "≡": "=",
                      "ü": "u"})
 DEC_MARKER = "`"
-
-
-class Skipped(Exception):
-    """The case cannot run here (a program it needs is missing)."""
 
 
 def display(text, panel=PANEL):
@@ -567,18 +561,6 @@ CASES = [
 ]
 
 
-def run(named):
-    name, case = named
-    try:
-        note = case()  # a case may return a note for its line, such as a timing
-        return name, "ok", note
-    except Skipped as e:
-        return name, "skip", str(e)
-    except Exception as e:  # a failed case is reported, the others go on
-        detail = str(e) if isinstance(e, AssertionError) else traceback.format_exc()
-        return name, "fail", detail
-
-
 def main():
     global BINARY
     if len(sys.argv) != 2:
@@ -586,19 +568,7 @@ def main():
         return 2
     BINARY = os.path.abspath(sys.argv[1])
     paste_bytes()  # made before the cases start, not inside one's deadline
-    with ThreadPoolExecutor(max_workers=8) as pool:
-        results = list(pool.map(run, CASES))
-    counts = {"ok": 0, "fail": 0, "skip": 0}
-    for name, outcome, detail in results:
-        counts[outcome] += 1
-        if outcome == "ok":
-            print("ok    " + name + (" (%s)" % detail if detail else ""))
-        elif outcome == "skip":
-            print("skip  " + name + " (" + detail + ")")
-        else:
-            print("FAIL  " + name + "\n      " + detail.replace("\n", "\n      "))
-    print("%d passed, %d failed, %d skipped" % (counts["ok"], counts["fail"], counts["skip"]))
-    return 1 if counts["fail"] else 0
+    return run_cases(CASES)
 
 
 if __name__ == "__main__":

@@ -16,7 +16,9 @@ import shutil
 import subprocess
 import tempfile
 import time
+import traceback
 import uuid
+from concurrent.futures import ThreadPoolExecutor
 
 PROMPT = "PROMPT>"
 POLL_SECONDS = 0.01
@@ -292,3 +294,40 @@ class Pane:
         with open(os.path.join(self.dir, name)) as f:
             return f.read()
 
+
+
+# -- running cases ----------------------------------------------------------------------
+
+class Skipped(Exception):
+    """The case cannot run here (a program it needs is missing)."""
+
+
+def _run(named):
+    name, case = named
+    try:
+        note = case()  # a case may return a note for its line, such as a timing
+        return name, "ok", note
+    except Skipped as e:
+        return name, "skip", str(e)
+    except Exception as e:  # a failed case is reported, the others go on
+        detail = str(e) if isinstance(e, AssertionError) else traceback.format_exc()
+        return name, "fail", detail
+
+
+def run_cases(cases, workers=8):
+    """Runs (name, case) pairs in parallel, each normally in tmux servers of its own; prints
+    a line per case and the closing line "N passed, M failed, K skipped"; gives the exit
+    status."""
+    with ThreadPoolExecutor(max_workers=workers) as pool:
+        results = list(pool.map(_run, cases))
+    counts = {"ok": 0, "fail": 0, "skip": 0}
+    for name, outcome, detail in results:
+        counts[outcome] += 1
+        if outcome == "ok":
+            print("ok    " + name + (" (%s)" % detail if detail else ""))
+        elif outcome == "skip":
+            print("skip  " + name + " (" + detail + ")")
+        else:
+            print("FAIL  " + name + "\n      " + detail.replace("\n", "\n      "))
+    print("%d passed, %d failed, %d skipped" % (counts["ok"], counts["fail"], counts["skip"]))
+    return 1 if counts["fail"] else 0
