@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kLightRed = 12;
 
-constexpr Real kPi = 0xC.90FDAA22168C235p-2L;
 constexpr Real kHalfPi = 0xC.90FDAA22168C235p-3L;
 constexpr Real kLimit = 0xF.FFFFFFFFFFFFFFBp+71L;  // 2^75 - 10240
 

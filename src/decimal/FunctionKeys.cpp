@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr Real kPi = 0xC.90FDAA22168C235p-2L;
 constexpr Real kOneThird = 0xA.AAAAAAAAAAAAAABp-5L;
 constexpr Real kTen = 10.0L;
 constexpr Real kHundred = 100.0L;
@@ -29,11 +28,6 @@ constexpr Real kFactorialLimit = 1755.0L;
 constexpr Real kIntMax = 2147483647.0L;
 constexpr Real kIntMin = -2147483648.0L;
 
-struct ExtendedBits {
-  std::uint64_t significand;
-  std::uint16_t signExponent;
-  unsigned char padding[sizeof(Real) - 10];
-};
 static_assert(std::bit_cast<ExtendedBits>(kOneThird).signExponent == 0x3FFD);
 static_assert(std::bit_cast<ExtendedBits>(kOneThird).significand == 0xAAAAAAAAAAAAAAABu);
 static_assert(std::bit_cast<ExtendedBits>(kExpLimit).signExponent == 0x400C);
@@ -41,7 +35,6 @@ static_assert(std::bit_cast<ExtendedBits>(kExpLimit).significand == 0xB172178D4F
 // Both are the nearest extended values, as the compiler rounds the decimal forms.
 static_assert(kOneThird == 1.0L / 3.0L);
 static_assert(kExpLimit == 11356.523L);
-static_assert(kPi == 3.14159265358979323846264338327950288L);
 
 // Sets x to a computed result; one beyond the extended range shows "OV Error" instead and
 // keeps x, so no register ever holds an infinity or a value that is not a number.
@@ -67,22 +60,6 @@ std::int16_t factorialCount(Real v) {
   if (whole < INT16_MIN) return INT16_MIN;
   if (whole > INT16_MAX) return INT16_MAX;
   return static_cast<std::int16_t>(whole);
-}
-
-void shiftLeft(CalcState& s) {
-  std::string bits = toBinText(truncToInt(s.x));
-  if (bits.size() >= 32) {
-    bits = bits.substr(1, 31) + "0";
-  } else {
-    bits += "0";
-  }
-  s.x = binTextToInt(bits);
-}
-
-void shiftRight(CalcState& s) {
-  std::string bits = toBinText(truncToInt(s.x));
-  bits.pop_back();
-  s.x = binTextToInt(bits);
 }
 
 // The percent of x: of y when y is set, else of 1. The product comes first; only when it
@@ -173,10 +150,10 @@ void applyFunction(Calculator& calc) {
       }
       break;
     case '<':
-      if (inIntegerRange(calc)) shiftLeft(s);
+      if (inIntegerRange(calc)) s.x = shiftLeftOne(truncToInt(s.x));
       break;
     case '>':
-      if (inIntegerRange(calc)) shiftRight(s);
+      if (inIntegerRange(calc)) s.x = shiftRightOne(truncToInt(s.x));
       break;
     case 'i':
     case 'I': s.x = std::trunc(s.x); break;

@@ -10,17 +10,8 @@
 
 namespace {
 
-// The x87 extended format in memory: the significand with its explicit leading bit, then
-// the sign bit and the 15-bit exponent field.
-struct ExtendedBits {
-  std::uint64_t significand;
-  std::uint16_t signExponent;
-  unsigned char padding[sizeof(Real) - 10];
-};
-
 constexpr Real kDegreesPerHalfTurn = 180.0L;
 constexpr Real kGradsPerHalfTurn = 200.0L;
-constexpr Real kPi = 0xC.90FDAA22168C235p-2L;
 constexpr Real kHalfPi = 0xC.90FDAA22168C235p-3L;
 // 2^75 - 10240: beyond it the angle in radians is refused.
 constexpr Real kArgumentLimit = 0xF.FFFFFFFFFFFFFFBp+71L;

@@ -3,6 +3,9 @@
 
 #include "shell/Calculator.h"
 
+// The extended value nearest to pi.
+constexpr Real kPi = 0xC.90FDAA22168C235p-2L;
+
 Real toRadians(const CalcState& state, Real a);
 Real fromRadians(const CalcState& state, Real r);
 Real sinAngle(Calculator& calc, Real a);     // "OV Error" beyond the argument limit

@@ -36,20 +36,6 @@ void showRegister(Calculator& calc) {
   }
 }
 
-// Both shifts edit the binary text, as the decimal shift keys do: the bit moved out is lost.
-std::int32_t shiftLeft(std::int32_t n) {
-  std::string text = toBinText(n);
-  if (text.size() >= 32) text.erase(0, 1);
-  text.push_back('0');
-  return binTextToInt(text);
-}
-
-std::int32_t shiftRight(std::int32_t n) {
-  std::string text = toBinText(n);
-  if (!text.empty()) text.pop_back();  // "0" loses its only digit and reads back as 0
-  return binTextToInt(text);
-}
-
 // The nearest integer to the exact root; the root of an integer is never halfway.
 std::int32_t roundedRoot(std::int32_t n) {
   return static_cast<std::int32_t>(std::lround(std::sqrt(static_cast<Real>(n))));
@@ -59,8 +45,8 @@ void applyFunction(Calculator& calc) {
   CalcState& s = calc.state;
   switch (s.lastFunc) {
     case '0': s.hexa = 0; break;
-    case '<': s.hexa = shiftLeft(s.hexa); break;
-    case '>': s.hexa = shiftRight(s.hexa); break;
+    case '<': s.hexa = shiftLeftOne(s.hexa); break;
+    case '>': s.hexa = shiftRightOne(s.hexa); break;
     case 'N':
     case 'n': s.hexa = fromBits(~bits(s.hexa)); break;
     case 'r':

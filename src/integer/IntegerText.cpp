@@ -98,3 +98,16 @@ std::int32_t saturateToInt(Real v) {
   }
   return result;
 }
+
+std::int32_t shiftLeftOne(std::int32_t n) {
+  std::string text = toBinText(n);
+  if (text.size() >= 32) text.erase(0, 1);
+  text.push_back('0');
+  return binTextToInt(text);
+}
+
+std::int32_t shiftRightOne(std::int32_t n) {
+  std::string text = toBinText(n);
+  text.pop_back();  // "0" loses its only digit and reads back as 0
+  return binTextToInt(text);
+}
