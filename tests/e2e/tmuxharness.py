@@ -314,10 +314,13 @@ def _run(named):
         return name, "fail", detail
 
 
-def run_cases(cases, workers=8):
+def run_cases(cases, workers=None):
     """Runs (name, case) pairs in parallel, each normally in tmux servers of its own; prints
     a line per case and the closing line "N passed, M failed, K skipped"; gives the exit
-    status."""
+    status. By default as many cases run at once as the machine has processors (at least 2,
+    at most 8)."""
+    if workers is None:
+        workers = min(8, max(2, os.cpu_count() or 2))
     with ThreadPoolExecutor(max_workers=workers) as pool:
         results = list(pool.map(_run, cases))
     counts = {"ok": 0, "fail": 0, "skip": 0}
