@@ -320,7 +320,7 @@ def run_cases(cases, workers=None):
     status. By default as many cases run at once as the machine has processors (at least 2,
     at most 8)."""
     if workers is None:
-        workers = min(8, max(2, os.cpu_count() or 2))
+        workers = min(8, max(2, len(os.sched_getaffinity(0))))
     with ThreadPoolExecutor(max_workers=workers) as pool:
         results = list(pool.map(_run, cases))
     counts = {"ok": 0, "fail": 0, "skip": 0}
