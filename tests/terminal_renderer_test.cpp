@@ -31,7 +31,8 @@ class Vt {
     std::string glyph;
     int fg = -1;  // -1: the terminal's own colour
     int bg = -1;
-    bool drawn = false;  // written by the bytes under test
+    bool drawn = false;   // written by the bytes under test
+    bool erased = false;  // blanked by an erase of the bytes under test
   };
 
   Vt(int rows, int cols, bool lineFeedReturns = false)
@@ -176,6 +177,15 @@ class Vt {
       case 'm':
         for (int p : params) sgr(p < 0 ? 0 : p);
         break;
+      case 'J': {  // erase below: from the cursor to the end of the screen
+        if (param(0, 0) != 0) error("erase other than below");
+        if (bg_ != -1) error("erase on the program's background");
+        for (std::size_t i = index(col_, row_); i < grid_.size(); ++i) {
+          grid_[i] = {" ", -1, -1, false, true};
+        }
+        pending_ = false;
+        break;
+      }
       default:
         error(std::string("unknown CSI final ") + final);
     }
@@ -280,6 +290,12 @@ void expectShows(const Vt& vt, const ScreenModel& model, int rows, int cols, Cha
   ASSERT_TRUE(vt.errors().empty()) << where << ": " << vt.errors().front();
   const int shownRows = std::min(rows, model.rows());
   const int shownCols = std::min(cols, model.columns());
+  int lastDrawnRow = 0;  // an erase may blank only rows below all of the drawing
+  for (int r = 1; r <= shownRows; ++r) {
+    for (int c = 1; c <= shownCols; ++c) {
+      if (model.cell(c, r).colour != Cell::kUntouched) lastDrawnRow = r;
+    }
+  }
   for (int r = 1; r <= shownRows; ++r) {
     for (int c = 1; c <= cols; ++c) {
       const Vt::VtCell& shown = vt.at(c, r);
@@ -290,6 +306,8 @@ void expectShows(const Vt& vt, const ScreenModel& model, int rows, int cols, Cha
       const Cell& cell = model.cell(c, r);
       if (cell.colour == Cell::kUntouched) {
         ASSERT_FALSE(shown.drawn) << where << ": drew the untouched cell " << c << "," << r;
+        ASSERT_TRUE(!shown.erased || r > lastDrawnRow)
+            << where << ": erased the untouched cell " << c << "," << r << " beside the drawing";
         continue;
       }
       ASSERT_TRUE(shown.drawn) << where << ": cell " << c << "," << r << " not drawn";
@@ -707,6 +725,25 @@ TEST(RendererRepaint, ResizeClipsToTheNewSize) {
     expectShows(vt, s.calc.screen, c.rows, c.cols, Charset::Utf8,
                 std::to_string(c.cols) + "x" + std::to_string(c.rows));
   }
+}
+
+// A terminal that grows may pull lines out of its scrollback and push what it showed down:
+// the old panel's bottom rows then stand below the repainted one. The first render after
+// a resize erases below the drawing, once.
+TEST(RendererRepaint, AfterAResizeTheRowsBelowTheDrawingAreErasedOnce) {
+  Started s;
+  s.renderer.resize(30, 80);
+  Vt vt(30, 80);
+  vt.setCursor(1, 30);
+  const std::string first = s.renderer.render(s.calc.screen);
+  vt.feed(first);
+  expectShows(vt, s.calc.screen, 30, 80, Charset::Utf8, "after the resize");
+  for (int row = 24; row <= 30; ++row) {
+    EXPECT_TRUE(vt.at(1, row).erased && vt.at(80, row).erased) << "row " << row;
+  }
+  EXPECT_FALSE(vt.at(80, 23).erased);  // beside the drawing: the terminal's own
+  EXPECT_EQ(first.find("\x1b[J"), first.rfind("\x1b[J"));
+  EXPECT_EQ(s.renderer.render(s.calc.screen).find("\x1b[J"), std::string::npos);
 }
 
 TEST(RendererRepaint, ReleaseResetsAttributesOnlyWhenSet) {

@@ -16,8 +16,12 @@
 //                                   with the DEC charset; a render always ends in ASCII)
 //   ESC [ 6 n                       cursor position query (DSR); the answer is ESC [ r ; c R
 //   ESC [ 999 B "\r"                to the bottom row, column 1, when the position is unknown
+//   ESC [ J                         erase from the cursor to the end of the screen: only in
+//                                   the first render after a resize, below the last row
+//                                   the program drew, where a terminal that pulled lines
+//                                   out of its scrollback left pieces of the old panel
 // Text is UTF-8 (or ASCII with the DEC or ASCII charsets). Nothing else is sent: no
-// alternate screen, no clearing, no scroll region. The terminal is expected to keep the
+// alternate screen, no other clearing, no scroll region. The terminal is expected to keep the
 // cursor on the row after writing its last column (terminfo "am" with "xenl", as xterm,
 // tmux, screen and linux are); the column is then treated as unknown until a CR or CUP.
 #include "console/TerminalRenderer.h"
@@ -197,6 +201,7 @@ void TerminalRenderer::resize(int rows, int columns) {
   drawColumns_ = std::min(columns_, ScreenModel::kColumns);
   front_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(drawColumns_), Cell{});
   lastModel_ = nullptr;
+  eraseBelow_ = true;
   pen_ = -1;
   cursorCol_ = 0;
   cursorRow_ = 0;
@@ -237,6 +242,11 @@ std::string TerminalRenderer::render(const ScreenModel& model) {
     }
   }
 
+  if (eraseBelow_) {
+    eraseBelow_ = false;
+    eraseBelowDrawing(out, model, drawRows);
+  }
+
   const int col = std::min(model.whereX(), columns_);
   const int row = std::min(model.whereY(), rows_);
   if (col != cursorCol_ || row != cursorRow_) moveTo(out, col, row);
@@ -245,6 +255,29 @@ std::string TerminalRenderer::render(const ScreenModel& model) {
     graphics_ = false;
   }
   return out;
+}
+
+// Erases the terminal below the last row that holds a cell the program wrote.
+void TerminalRenderer::eraseBelowDrawing(std::string& out, const ScreenModel& model, int drawRows) {
+  int last = 0;
+  for (int row = 1; row <= drawRows; ++row) {
+    for (int col = 1; col <= drawColumns_; ++col) {
+      if (model.cell(col, row).colour != Cell::kUntouched) {
+        last = row;
+        break;
+      }
+    }
+  }
+  if (last == 0 || last >= rows_) return;
+  if (pen_ >= 0) {
+    out += "\x1b[0m";  // erased cells take the terminal's own background
+    pen_ = -1;
+  }
+  moveTo(out, 1, last + 1);
+  out += "\x1b[J";
+  for (int row = last + 1; row <= rows_; ++row) {
+    for (int col = 1; col <= drawColumns_; ++col) front(col, row) = Cell{};
+  }
 }
 
 // Line feeds on the bottom row scroll the terminal as the model scrolled, so the rows that

@@ -75,6 +75,7 @@ class TerminalRenderer {
   }
 
   void scroll(std::string& out, std::uint64_t count);
+  void eraseBelowDrawing(std::string& out, const ScreenModel& model, int drawRows);
   void drawCell(std::string& out, const ScreenModel& model, int col, int row);
   void moveTo(std::string& out, int col, int row);
   std::string forward(int fromCol, int toCol, int row) const;
@@ -93,6 +94,7 @@ class TerminalRenderer {
   std::uint64_t scrolls_ = 0;  // the model's scroll count at the last render
   // The rows' stamps at the last render of lastModel_: unchanged rows are not compared.
   const ScreenModel* lastModel_ = nullptr;
+  bool eraseBelow_ = false;    // after a resize: erase below the drawing once
   std::vector<std::uint64_t> seenStamps_;
   int cursorCol_;              // 0: not known (after writing the last column, say)
   int cursorRow_;              // 0: not known

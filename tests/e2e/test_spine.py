@@ -291,6 +291,21 @@ def resize_while_running():
         check(got == 0 and pane.restored(), "status %r, restored %r" % (got, pane.restored()))
 
 
+def resize_pulling_scrollback():
+    # With lines in the scrollback, a taller tmux window pulls them down and pushes the
+    # panel down with them; the repainted panel must leave no pieces of the old one below.
+    with Pane([BINARY], lines_before=9) as pane:
+        started(pane)
+        pane.tmux("resize-window", "-t", "t", "-x", "80", "-y", "32")
+        pane.text("5")
+        rows = pane.wait_for(lambda rows: rows[3].endswith("5 │ │"), "a digit after the resize")
+        check_rows(rows, AT_START, skip=(DISPLAY,))
+        below = [r for r in rows[23:] if r.strip()]
+        check(not below, "left below the panel: %r" % below)
+        pane.keys("M-x")
+        ended(pane, 0)
+
+
 def process_gone(pid):
     """True once pid has ended (gone, or a zombie nobody reaped yet)."""
     try:
@@ -387,6 +402,7 @@ CASES = [
     ("started on the last row", started_lower(80, 25, 24)),
     ("DEC line drawing without UTF-8", line_drawing_without_utf8),
     ("window resized while running", resize_while_running),
+    ("window grown over scrollback", resize_pulling_scrollback),
     ("closed terminal ends the program", closed_terminal(False)),
     ("closed terminal ends it with SIGHUP ignored", closed_terminal(True)),
     ("keys typed before the start are kept", type_ahead_before_start),
