@@ -413,16 +413,27 @@ TEST(KeyDecoderEsc, StartedSequenceWaitsLonger) {
   EXPECT_LE(decoder.waitMs(), 50);
 }
 
-TEST(KeyDecoderEsc, SequenceSplitOverReadsIsNotBrokenUp) {
-  KeyDecoder decoder;
-  DosKey key;
-  decoder.push("\x1b");
-  ASSERT_EQ(decoder.next(key), KeyDecoder::Result::NeedMore);
-  decoder.push("[1;");
-  ASSERT_EQ(decoder.next(key), KeyDecoder::Result::NeedMore);
-  decoder.push("3S");
-  ASSERT_EQ(decoder.next(key), KeyDecoder::Result::Key);
-  EXPECT_EQ(key, ext(107));
+// Pieces as separate reads: more is needed after each but the last, which gives the key.
+TEST(KeyDecoderSplitDelivery, PiecesOverReads) {
+  struct Case {
+    std::vector<const char*> pieces;
+    DosKey key;
+  };
+  const Case cases[] = {
+      {{"\x1b", "[1;", "3S"}, ext(107)},        // xterm Alt+F4
+      {{"\xe2", "\x96", "\xa0"}, ch(254)},     // "■" in UTF-8
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder;
+    DosKey key;
+    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+      decoder.push(c.pieces[i]);
+      const bool last = i + 1 == c.pieces.size();
+      ASSERT_EQ(decoder.next(key), last ? KeyDecoder::Result::Key : KeyDecoder::Result::NeedMore)
+          << "piece " << i;
+    }
+    EXPECT_EQ(key, c.key);
+  }
 }
 
 TEST(KeyDecoderSplitDelivery, OneByteAtATime) {
@@ -635,17 +646,6 @@ TEST(KeyDecoderText, InvalidUtf8IsDropped) {
   });
 }
 
-TEST(KeyDecoderText, CharacterSplitOverReads) {
-  KeyDecoder decoder;
-  DosKey key;
-  decoder.push("\xe2");
-  ASSERT_EQ(decoder.next(key), KeyDecoder::Result::NeedMore);
-  decoder.push("\x96");
-  ASSERT_EQ(decoder.next(key), KeyDecoder::Result::NeedMore);
-  decoder.push("\xa0");
-  ASSERT_EQ(decoder.next(key), KeyDecoder::Result::Key);
-  EXPECT_EQ(key, ch(254));
-}
 
 TEST(KeyDecoderPaste, MegabyteGoesThroughInOrder) {
   // A long paste: text, line ends and UTF-8, inside paste markers, pushed at once.

@@ -3,6 +3,7 @@
 
 #include "entry/Display.h"
 #include "entry/NumberText.h"
+#include "integer/IntegerText.h"
 
 namespace {
 
@@ -64,6 +65,17 @@ void toggleSign(Calculator& calc) {
   }
   displayStep(calc);
   readDecimalEntry(s, s.puffer);
+}
+
+void readTimeEntry(CalcState& state, std::string_view text) {
+  std::string decimal(text);
+  if (const auto colon = decimal.find(':'); colon != std::string::npos) decimal[colon] = '.';
+  readDecimalEntry(state, decimal);
+}
+
+void readIntegerEntry(CalcState& state) {
+  state.hexa = state.binMode ? binTextToInt(state.puffer)
+                             : hexTextToInt(state.puffer, state.valCode);
 }
 
 void readDecimalEntry(CalcState& state, std::string_view text) {

@@ -14,3 +14,10 @@ void clearEntry(Calculator& calc);
 
 // x := the value of text (0 where it does not parse), its error position into valCode.
 void readDecimalEntry(CalcState& state, std::string_view text);
+
+// The same for a time entry: its first colon is read as the decimal point ("1:30" is 1.3).
+void readTimeEntry(CalcState& state, std::string_view text);
+
+// hexa := the entry read as binary (Bin) or hexadecimal (Hex) digits, the hexadecimal
+// parse's error position into valCode.
+void readIntegerEntry(CalcState& state);

@@ -10,6 +10,7 @@
 
 #include "decimal/Memory.h"
 #include "entry/Display.h"
+#include "entry/EntryLine.h"
 #include "integer/IntegerText.h"
 #include "shell/Panel.h"
 
@@ -24,8 +25,7 @@ std::int32_t fromBits(std::uint32_t b) { return static_cast<std::int32_t>(b); }
 
 // An empty entry leaves hexa as it is, so a key right after a result works on that result.
 void takeInEntry(CalcState& s) {
-  if (s.puffer.empty()) return;
-  s.hexa = s.binMode ? binTextToInt(s.puffer) : hexTextToInt(s.puffer, s.valCode);
+  if (!s.puffer.empty()) readIntegerEntry(s);
 }
 
 void showRegister(Calculator& calc) {

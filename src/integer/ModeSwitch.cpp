@@ -4,7 +4,6 @@
 
 #include "entry/Display.h"
 #include "entry/EntryLine.h"
-#include "entry/NumberText.h"
 #include "integer/IntegerText.h"
 #include "time/TimeMath.h"
 
@@ -39,20 +38,13 @@ void takeValueOut(CalcState& s, Mode left) {
       s.hexa = saturateToInt(s.x);
       break;
     case Mode::Hex:
-      if (typed) s.hexa = hexTextToInt(s.puffer, s.valCode);
-      s.x = s.hexa;
-      break;
     case Mode::Bin:
-      if (typed) s.hexa = binTextToInt(s.puffer);
+      if (typed) readIntegerEntry(s);
       s.x = s.hexa;
       break;
     case Mode::Time:
-      if (typed) {
-        // Read as a plain decimal, not converted from base 60: 1:30 is 1.3.
-        std::string text = s.puffer;
-        if (const auto colon = text.find(':'); colon != std::string::npos) text[colon] = '.';
-        readDecimalEntry(s, text);
-      }
+      // Read as a plain decimal, not converted from base 60: 1:30 is 1.3.
+      if (typed) readTimeEntry(s, s.puffer);
       s.hexa = saturateToInt(s.x);
       break;
   }

@@ -2,7 +2,6 @@
 #include "time/TimeKeys.h"
 
 #include <cmath>
-#include <string>
 
 #include "decimal/Memory.h"
 #include "entry/EntryLine.h"
@@ -14,11 +13,7 @@ namespace {
 // A typed entry goes into x, its colon read as the decimal point ("1:30" is 1.30); an
 // empty entry leaves x as shown.
 void takeEntry(CalcState& s) {
-  if (!s.puffer.empty()) {
-    const std::size_t colon = s.puffer.find(':');
-    if (colon != std::string::npos) s.puffer[colon] = '.';
-    readDecimalEntry(s, s.puffer);
-  }
+  if (!s.puffer.empty()) readTimeEntry(s, s.puffer);
   s.sepAllowed = true;
 }
 
