@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/NumberText.h"
+#include "entry/text/NumberText.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "decimal/Power.h"
-#include "entry/Display.h"
+#include "decimal/math/Power.h"
+#include "entry/display/Display.h"
 #include "support/CalcHarness.h"
 
 using testing_support::CalcHarness;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "decimal/Power.h"
+#include "decimal/math/Power.h"
 #include "support/CalcHarness.h"
 
 using testing_support::CalcHarness;

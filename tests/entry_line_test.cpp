@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "entry/Display.h"
+#include "entry/display/Display.h"
 #include "support/CalcHarness.h"
 
 using testing_support::CalcHarness;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "integer/IntegerText.h"
+#include "integer/text/IntegerText.h"
 
 namespace {
 

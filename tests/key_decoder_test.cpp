@@ -1,6 +1,6 @@
 // The key decoder: byte sequences of real terminals in, PC key codes out; the table of what
 // each terminal sends for the calculator's keys, checked against the README.
-#include "console/KeyDecoder.h"
+#include "console/terminal/KeyDecoder.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "decimal/Memory.h"
+#include "decimal/keys/Memory.h"
 #include "support/CalcHarness.h"
 
 using testing_support::CalcHarness;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/NumberText.h"
+#include "entry/text/NumberText.h"
 
 namespace {
 

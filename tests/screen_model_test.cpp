@@ -1,7 +1,7 @@
 // The in-memory screen: moves, wrapping, scrolling and right-aligned fields.
 #include <gtest/gtest.h>
 
-#include "console/ScreenModel.h"
+#include "console/screen/ScreenModel.h"
 
 using console::Cell;
 using console::ScreenModel;

@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "shell/KeyLoop.h"
-#include "shell/Panel.h"
+#include "shell/loop/KeyLoop.h"
+#include "shell/panel/Panel.h"
 #include "support/CalcHarness.h"
 
 using testing_support::CalcHarness;

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "console/KeyInput.h"
-#include "console/TerminalKeys.h"
-#include "console/Tty.h"
+#include "console/screen/KeyInput.h"
+#include "console/terminal/TerminalKeys.h"
+#include "console/terminal/Tty.h"
 
 using console::TerminalKeys;
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/Cp437.h"
-#include "console/ScreenModel.h"
-#include "console/TerminalRenderer.h"
+#include "console/screen/Cp437.h"
+#include "console/screen/ScreenModel.h"
+#include "console/terminal/TerminalRenderer.h"
 #include "support/CalcHarness.h"
 
 using console::Cell;

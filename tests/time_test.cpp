@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/CalcHarness.h"
-#include "time/TimeMath.h"
+#include "time/math/TimeMath.h"
 
 using testing_support::CalcHarness;
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "decimal/Trig.h"
+#include "decimal/math/Trig.h"
 #include "support/CalcHarness.h"
 
 using testing_support::CalcHarness;

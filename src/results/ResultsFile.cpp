@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "entry/NumberText.h"
-#include "integer/IntegerText.h"
+#include "entry/text/NumberText.h"
+#include "integer/text/IntegerText.h"
 #include "results/FileCalls.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/Calculator.h"
+#include "shell/state/Calculator.h"
 
 // The record's bytes: its lines with CR LF, and the empty line that ends it.
 std::string resultsRecord(const CalcState& state);

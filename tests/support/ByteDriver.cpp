@@ -4,9 +4,9 @@
 #include <cmath>
 #include <deque>
 
-#include "console/Console.h"
-#include "console/KeyDecoder.h"
-#include "shell/KeyLoop.h"
+#include "console/screen/Console.h"
+#include "console/terminal/KeyDecoder.h"
+#include "shell/loop/KeyLoop.h"
 
 namespace testing_support {
 namespace {

@@ -1,8 +1,8 @@
 // The in-memory calculator of the tests.
 #include "support/CalcHarness.h"
 
-#include "console/Cp437.h"
-#include "shell/KeyLoop.h"
+#include "console/screen/Cp437.h"
+#include "shell/loop/KeyLoop.h"
 
 namespace testing_support {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <thread>
 
-#include "console/Console.h"
-#include "shell/Calculator.h"
+#include "console/screen/Console.h"
+#include "shell/state/Calculator.h"
 #include "support/ScriptedKeys.h"
 
 namespace testing_support {

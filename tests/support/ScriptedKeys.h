@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/KeyInput.h"
+#include "console/screen/KeyInput.h"
 
 namespace testing_support {
 

@@ -1,0 +1,126 @@
+// One key press through the whole calculator and the terminal renderer, in process: the
+// key is read and handled, and the screen model is rendered to the bytes a terminal would
+// get. Each benchmark repeats one kind of key (or a pair, where one key needs a second),
+// chosen so that the calculator's state repeats and every press does the same work.
+// Reported: nanoseconds per key.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "console/screen/Console.h"
+#include "console/screen/KeyInput.h"
+#include "console/screen/ScreenModel.h"
+#include "console/terminal/TerminalRenderer.h"
+#include "shell/loop/KeyLoop.h"
+
+namespace {
+
+// Plays the same key codes round and round; counts the keys read (an extended key is one).
+class CyclingKeys : public console::KeyInput {
+ public:
+  explicit CyclingKeys(std::vector<int> codes) : codes_(std::move(codes)) {}
+  int nextCode() override {
+    const int code = codes_[next_];
+    next_ = (next_ + 1) % codes_.size();
+    if (!extendedPending_) ++keys;
+    extendedPending_ = code == 0 && !extendedPending_;
+    return code;
+  }
+  long keys = 0;
+
+ private:
+  std::vector<int> codes_;
+  std::size_t next_ = 0;
+  bool extendedPending_ = false;
+};
+
+struct Bench {
+  Bench(std::vector<int> setup, std::vector<int> cycle)
+      : setupKeys(std::move(setup)), keys(std::move(cycle)), console(screen, keys),
+        calc(console), renderer(options()) {
+    calc.resultsPath = "/dev/null";
+    startUp(calc, "");
+    renderer.render(screen);
+    if (!setupKeys.empty()) {
+      CyclingKeys once(setupKeys);
+      console::Console setupConsole(screen, once);
+      Calculator setupCalc(setupConsole);
+      setupCalc.state = calc.state;
+      while (once.keys < static_cast<long>(countKeys(setupKeys))) handleKey(setupCalc);
+      calc.state = setupCalc.state;
+      renderer.render(screen);
+    }
+    keys.keys = 0;
+  }
+  static console::TerminalRenderer::Options options() {
+    console::TerminalRenderer::Options o;
+    o.rows = 25;
+    o.columns = 80;
+    o.cursorCol = 1;
+    o.cursorRow = 1;
+    return o;
+  }
+  static std::size_t countKeys(const std::vector<int>& codes) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i, ++n) {
+      if (codes[i] == 0) ++i;
+    }
+    return n;
+  }
+
+  std::vector<int> setupKeys;
+  console::ScreenModel screen;
+  CyclingKeys keys;
+  console::Console console;
+  Calculator calc;
+  console::TerminalRenderer renderer;
+};
+
+std::vector<int> codes(const std::string& text) {
+  std::vector<int> out;
+  for (unsigned char c : text) out.push_back(c);
+  return out;
+}
+
+constexpr int kF2 = 60, kF5 = 63, kF6 = 64, kDel = 83;
+
+void pressKeys(benchmark::State& state, std::vector<int> setup, std::vector<int> cycle) {
+  Bench bench(std::move(setup), std::move(cycle));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    handleKey(bench.calc);
+    bytes += bench.renderer.render(bench.screen).size();
+  }
+  benchmark::DoNotOptimize(bytes);
+  state.counters["ns/key"] = benchmark::Counter(static_cast<double>(bench.keys.keys),
+                                                benchmark::Counter::kIsRate |
+                                                    benchmark::Counter::kInvert);
+}
+
+// A digit into a full entry: the field is still redrawn.
+void BM_Digit(benchmark::State& s) { pressKeys(s, codes(std::string(63, '1')), codes("7")); }
+// "*" on 1 * 1: the pending product is completed and shown.
+void BM_Operator(benchmark::State& s) { pressKeys(s, codes("1*"), codes("*")); }
+// Cosine in degrees, which settles on its fixed point.
+void BM_Function(benchmark::State& s) { pressKeys(s, codes("1"), codes("c")); }
+// 1/x of 0: "DIV/0 Error", then the key that dismisses it.
+void BM_ErrorAndDismissal(benchmark::State& s) { pressKeys(s, {}, codes("k5")); }
+// M then + with x = 0.
+void BM_MemoryCommand(benchmark::State& s) { pressKeys(s, {}, codes("m+")); }
+void BM_ModeSwitch(benchmark::State& s) { pressKeys(s, codes("42"), {0, kF6, 0, kF5}); }
+void BM_SaveToDevNull(benchmark::State& s) { pressKeys(s, codes("42"), {0, kF2}); }
+void BM_Del(benchmark::State& s) { pressKeys(s, {}, {0, kDel}); }
+
+BENCHMARK(BM_Digit);
+BENCHMARK(BM_Operator);
+BENCHMARK(BM_Function);
+BENCHMARK(BM_ErrorAndDismissal);
+BENCHMARK(BM_MemoryCommand);
+BENCHMARK(BM_ModeSwitch);
+BENCHMARK(BM_SaveToDevNull);
+BENCHMARK(BM_Del);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,462 @@
+// The key decoder: terminal bytes to PC key codes. Escape sequences are looked up in tables
+// of the forms terminals send:
+//   CSI n ~          VT220 keys (xterm, Linux console, rxvt, tmux, screen): 1-8 editing keys,
+//                    11-15 F1-F5, 17-21 F6-F10, 23-24 F11-F12
+//   CSI n ; m ~      the same with xterm's modifier parameter m = 1 + Shift 1, Alt 2, Ctrl 4
+//   CSI n $ ^ @      rxvt's Shift, Ctrl and Ctrl+Shift forms of CSI n ~
+//   CSI x, CSI 1;m x cursor keys, Home, End, F1-F4 (xterm), Shift+Tab; rxvt's Shift arrows a-d
+//   CSI [ A-E        F1-F5 of the Linux console
+//   SS3 x, SS3 m x   cursor keys, Home, End, F1-F4 in application mode (Konsole puts m before
+//                    x), the application keypad, rxvt's Ctrl arrows a-d
+//   ESC ESC [ ...    rxvt's and tmux's Alt: the sequence with an Esc before it
+//   ESC x            Alt with a letter or a digit
+// Mouse and focus reports, paste markers and anything unknown are dropped whole.
+#include "console/terminal/KeyDecoder.h"
+
+#include <iterator>
+
+#include "console/screen/Cp437.h"
+
+namespace console {
+namespace {
+
+using Byte = unsigned char;
+
+constexpr Byte kEsc = 0x1B;
+constexpr int kEscapeWaitMs = 25;         // a sequence arrives in one write, well within this
+constexpr int kSequenceWaitMs = 400;      // a started sequence may be split by a slow link
+constexpr std::size_t kMaxSequence = 32;  // a longer control sequence is no key
+constexpr std::size_t kCompactAfter = 4096;
+
+// Modifier bits, as in xterm's parameter (which is 1 + these bits, and 8 for Meta).
+constexpr std::uint8_t kShift = 1;
+constexpr std::uint8_t kAlt = 2;
+constexpr std::uint8_t kCtrl = 4;
+
+// The keys that sequences name, in the order of kScanCodes.
+enum class Pc : std::uint8_t {
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Home, Up, PgUp, Left, Right, End, Down, PgDn, Insert, Del, BackTab,
+};
+
+// A PC keyboard gives a shifted editing key its plain scan code; 0 is no code.
+struct ScanCodes {
+  std::uint8_t plain, shift, ctrl, alt;
+};
+constexpr ScanCodes kScanCodes[] = {
+    {59, 84, 94, 104},    {60, 85, 95, 105},    {61, 86, 96, 106},    {62, 87, 97, 107},
+    {63, 88, 98, 108},    {64, 89, 99, 109},    {65, 90, 100, 110},   {66, 91, 101, 111},
+    {67, 92, 102, 112},   {68, 93, 103, 113},   {133, 135, 137, 139}, {134, 136, 138, 140},
+    {71, 71, 119, 151},   {72, 72, 141, 152},   {73, 73, 132, 153},   {75, 75, 115, 155},
+    {77, 77, 116, 157},   {79, 79, 117, 159},   {80, 80, 145, 160},   {81, 81, 118, 161},
+    {82, 82, 146, 162},   {83, 83, 147, 163},   {0, 15, 0, 0},
+};
+static_assert(std::size(kScanCodes) == static_cast<std::size_t>(Pc::BackTab) + 1);
+
+struct NamedKey {
+  std::uint8_t code;  // the number or final byte of the sequence
+  Pc key;
+  std::uint8_t mods;  // modifiers the sequence itself implies
+};
+
+// CSI n ~. Home and End are 1 and 4 on the Linux console, screen and tmux, 7 and 8 on rxvt.
+// F13-F20 (25-34) are left out: rxvt sends them for Shift+F3-F10, the Linux console for
+// Shift+F1-F8, so they cannot be told apart. 200 and 201 (paste markers) are dropped too.
+constexpr NamedKey kTildeKeys[] = {
+    {1, Pc::Home, 0},  {2, Pc::Insert, 0}, {3, Pc::Del, 0},  {4, Pc::End, 0},
+    {5, Pc::PgUp, 0},  {6, Pc::PgDn, 0},   {7, Pc::Home, 0}, {8, Pc::End, 0},
+    {11, Pc::F1, 0},   {12, Pc::F2, 0},    {13, Pc::F3, 0},  {14, Pc::F4, 0},
+    {15, Pc::F5, 0},   {17, Pc::F6, 0},    {18, Pc::F7, 0},  {19, Pc::F8, 0},
+    {20, Pc::F9, 0},   {21, Pc::F10, 0},   {23, Pc::F11, 0}, {24, Pc::F12, 0},
+};
+
+// CSI x. E (keypad 5) and G (the Linux console's keypad 5) have no PC code.
+constexpr NamedKey kCsiFinals[] = {
+    {'A', Pc::Up, 0},           {'B', Pc::Down, 0},        {'C', Pc::Right, 0},
+    {'D', Pc::Left, 0},         {'F', Pc::End, 0},         {'H', Pc::Home, 0},
+    {'P', Pc::F1, 0},           {'Q', Pc::F2, 0},          {'R', Pc::F3, 0},
+    {'S', Pc::F4, 0},           {'Z', Pc::BackTab, kShift}, {'a', Pc::Up, kShift},
+    {'b', Pc::Down, kShift},    {'c', Pc::Right, kShift},  {'d', Pc::Left, kShift},
+};
+
+// SS3 x.
+constexpr NamedKey kSs3Finals[] = {
+    {'A', Pc::Up, 0},        {'B', Pc::Down, 0},      {'C', Pc::Right, 0},
+    {'D', Pc::Left, 0},      {'F', Pc::End, 0},       {'H', Pc::Home, 0},
+    {'P', Pc::F1, 0},        {'Q', Pc::F2, 0},        {'R', Pc::F3, 0},
+    {'S', Pc::F4, 0},        {'a', Pc::Up, kCtrl},    {'b', Pc::Down, kCtrl},
+    {'c', Pc::Right, kCtrl}, {'d', Pc::Left, kCtrl},
+};
+
+// SS3 x from the keypad in application mode: the character on the key.
+struct KeypadKey {
+  Byte final;
+  Byte ch;
+};
+constexpr KeypadKey kKeypad[] = {
+    {'M', 13},  {'I', 9},   {'X', '='}, {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'},
+    {'n', '.'}, {'o', '/'}, {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'},
+    {'u', '5'}, {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'},
+};
+
+// Scan codes of Alt with a..z; Alt with 1..9, 0 is 120..129.
+constexpr std::uint8_t kAltLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+// What the bytes at the head of the buffer come to.
+enum class Step : std::uint8_t {
+  Key,       // a key, of `length` bytes
+  Drop,      // `length` bytes that give no key
+  Wait,      // the start of something longer: more bytes needed
+  Overlong,  // an unfinished control sequence already too long to be a key
+};
+
+struct Parsed {
+  Step step;
+  std::size_t length = 0;
+  DosKey key{};
+};
+
+constexpr Parsed keyOf(DosKey::Kind kind, int code, std::size_t length) {
+  return {Step::Key, length, {kind, static_cast<std::uint8_t>(code)}};
+}
+constexpr Parsed charOf(int code, std::size_t length) {
+  return keyOf(DosKey::Kind::Char, code, length);
+}
+constexpr Parsed dropOf(std::size_t length) { return {Step::Drop, length}; }
+constexpr Parsed kWait{Step::Wait};
+
+template <std::size_t N>
+const NamedKey* lookUp(const NamedKey (&table)[N], int code) {
+  for (const NamedKey& entry : table) {
+    if (entry.code == code) return &entry;
+  }
+  return nullptr;
+}
+
+const KeypadKey* keypadKey(Byte final) {
+  for (const KeypadKey& entry : kKeypad) {
+    if (entry.final == final) return &entry;
+  }
+  return nullptr;
+}
+
+// The PC key for `key` with `mods`, dropped when the combination has no scan code.
+Parsed extended(Pc key, std::uint8_t mods, std::size_t length) {
+  const ScanCodes& codes = kScanCodes[static_cast<int>(key)];
+  int code = 0;
+  switch (mods) {
+    case 0: code = codes.plain; break;
+    case kShift: code = codes.shift; break;
+    case kCtrl: code = codes.ctrl; break;
+    case kAlt: code = codes.alt; break;
+    default: break;  // two or more modifiers: no PC code
+  }
+  return code != 0 ? keyOf(DosKey::Kind::Extended, code, length) : dropOf(length);
+}
+
+// Adds the modifiers of xterm's parameter (1 = none) to `mods`; false if it is no modifier.
+bool addModifiers(int param, std::uint8_t& mods) {
+  if (param < 1 || param > 16) return false;
+  const int bits = param - 1;
+  if (bits & 1) mods |= kShift;
+  if (bits & (2 | 8)) mods |= kAlt;  // Meta counts as Alt
+  if (bits & 4) mods |= kCtrl;
+  return true;
+}
+
+// rxvt uses '$' as a final byte although it is an intermediate byte to ECMA-48.
+constexpr bool isFinal(Byte c) { return (c >= 0x40 && c <= 0x7E) || c == '$'; }
+
+struct Sequence {
+  enum class State : std::uint8_t { Complete, Broken, Open } state;
+  std::size_t end;  // past the final byte; where it broke off; or the end of the bytes
+  Byte final = 0;
+  int params[4] = {};
+  int count = 0;     // parameters given (only the first 4 are kept), 0 when there are none
+  bool odd = false;  // private markers, sub-parameters, intermediates
+};
+
+// Scans the parameters of a control sequence from p[i] to its final byte.
+Sequence scanSequence(const Byte* p, std::size_t n, std::size_t i) {
+  Sequence s{Sequence::State::Open, n};
+  for (; i < n; ++i) {
+    const Byte c = p[i];
+    if (c >= '0' && c <= '9') {
+      if (s.count == 0) s.count = 1;
+      if (s.count <= 4) {
+        int& value = s.params[s.count - 1];
+        value = value * 10 + (c - '0');
+        if (value > 9999) value = 9999;  // far beyond any key number
+      }
+    } else if (c == ';') {
+      s.count = (s.count == 0 ? 2 : s.count + 1);  // an empty parameter is there too
+    } else if (isFinal(c)) {
+      s.state = Sequence::State::Complete;
+      s.end = i + 1;
+      s.final = c;
+      return s;
+    } else if (c >= 0x20 && c <= 0x3F) {
+      s.odd = true;
+    } else {
+      s.state = Sequence::State::Broken;  // a control byte, Esc or a non-ASCII byte
+      s.end = i;
+      return s;
+    }
+  }
+  return s;
+}
+
+// Settles a sequence that is not complete and well-formed: true with `out` set. False for a
+// sequence that the caller should look up.
+bool settled(const Sequence& s, Parsed& out) {
+  if (s.state == Sequence::State::Broken) {
+    out = dropOf(s.end);
+  } else if (s.end > kMaxSequence) {
+    out = s.state == Sequence::State::Open ? Parsed{Step::Overlong} : dropOf(s.end);
+  } else if (s.state == Sequence::State::Open) {
+    out = kWait;
+  } else if (s.odd) {
+    out = dropOf(s.end);  // mouse reports (CSI <), replies to queries (CSI ?), ...
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// p[start] follows ESC [ (or ESC ESC [, with `mods` holding Alt).
+Parsed parseCsi(const Byte* p, std::size_t n, std::size_t start, std::uint8_t mods) {
+  if (start == n) return kWait;
+  if (p[start] == '[') {  // the Linux console's F1-F5
+    if (start + 1 == n) return kWait;
+    const Byte c = p[start + 1];
+    if (c >= 'A' && c <= 'E') return extended(static_cast<Pc>(c - 'A'), mods, start + 2);
+    return dropOf(c >= 0x20 && c <= 0x7E ? start + 2 : start + 1);
+  }
+  if (p[start] == 'M') {  // X10 mouse report: button, column, row as three raw bytes
+    return n >= start + 4 ? dropOf(start + 4) : kWait;
+  }
+  const Sequence s = scanSequence(p, n, start);
+  if (Parsed out{Step::Drop}; settled(s, out)) return out;
+
+  switch (s.final) {
+    case '~':
+    case '$':
+    case '^':
+    case '@': {
+      const NamedKey* named = s.count >= 1 ? lookUp(kTildeKeys, s.params[0]) : nullptr;
+      if (named == nullptr || s.count > 2 || (s.count == 2 && s.final != '~')) {
+        return dropOf(s.end);
+      }
+      if (s.final == '$') mods |= kShift;
+      if (s.final == '^') mods |= kCtrl;
+      if (s.final == '@') mods |= kCtrl | kShift;
+      if (s.count == 2 && !addModifiers(s.params[1], mods)) return dropOf(s.end);
+      return extended(named->key, mods | named->mods, s.end);
+    }
+    default: {
+      // No parameters, or 1 and a modifier: CSI A, CSI 1 ; 5 A.
+      const NamedKey* named = lookUp(kCsiFinals, s.final);
+      if (named == nullptr || s.count > 2 || (s.count >= 1 && s.params[0] > 1)) {
+        return dropOf(s.end);
+      }
+      if (s.count == 2 && !addModifiers(s.params[1], mods)) return dropOf(s.end);
+      return extended(named->key, mods | named->mods, s.end);
+    }
+  }
+}
+
+// p[start] follows ESC O (or ESC ESC O).
+Parsed parseSs3(const Byte* p, std::size_t n, std::size_t start, std::uint8_t mods) {
+  const Sequence s = scanSequence(p, n, start);
+  if (Parsed out{Step::Drop}; settled(s, out)) return out;
+
+  // The modifier stands alone (Konsole: ESC O 5 P) or after a 1 (ESC O 1 ; 5 P).
+  int modifier = 1;
+  if (s.count == 1) {
+    modifier = s.params[0];
+  } else if (s.count == 2 && s.params[0] <= 1) {
+    modifier = s.params[1];
+  } else if (s.count != 0) {
+    return dropOf(s.end);
+  }
+  if (const KeypadKey* keypad = keypadKey(s.final)) {
+    return mods == 0 && modifier == 1 ? charOf(keypad->ch, s.end) : dropOf(s.end);
+  }
+  const NamedKey* named = lookUp(kSs3Finals, s.final);
+  if (named == nullptr || !addModifiers(modifier, mods)) return dropOf(s.end);
+  return extended(named->key, mods | named->mods, s.end);
+}
+
+// The UTF-8 character at p: its length with `cp` set, 0 if it is cut off by the end of the
+// bytes, or -1 if p[0] cannot start a character here (bad lead byte, bad continuation).
+int utf8Char(const Byte* p, std::size_t n, char32_t& cp) {
+  const Byte lead = p[0];
+  int length = 0;
+  Byte low = 0x80;  // the range of the second byte, narrowed against overlong forms,
+  Byte high = 0xBF;  // surrogates and code points beyond U+10FFFF
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    cp = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    cp = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    cp = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return -1;
+  }
+  for (int k = 1; k < length; ++k) {
+    if (static_cast<std::size_t>(k) >= n) return 0;
+    const Byte c = p[k];
+    if (c < low || c > high) return -1;
+    low = 0x80;
+    high = 0xBF;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  return length;
+}
+
+// Text beyond ASCII: its code page 437 code. Glyphs of the control codes (such as "♥" for 3
+// or "←" for 27) are dropped, as they would act as control keys.
+Parsed parseText(const Byte* p, std::size_t n) {
+  char32_t cp = 0;
+  const int length = utf8Char(p, n, cp);
+  if (length == 0) return kWait;
+  if (length < 0) return dropOf(1);
+  const int code = unicodeToCp437(cp);
+  return code >= 0x80 ? charOf(code, static_cast<std::size_t>(length))
+                      : dropOf(static_cast<std::size_t>(length));
+}
+
+Parsed parseEscape(const Byte* p, std::size_t n) {
+  if (n == 1) return kWait;
+  const Byte c = p[1];
+  if (c == '[') return parseCsi(p, n, 2, 0);
+  if (c == 'O') return parseSs3(p, n, 2, 0);
+  if (c == kEsc) {
+    // The first Esc is a key of its own unless it is the Alt of a sequence.
+    if (n == 2) return kWait;
+    if (p[2] == '[') return parseCsi(p, n, 3, kAlt);
+    if (p[2] == 'O') return parseSs3(p, n, 3, kAlt);
+    return charOf(27, 1);
+  }
+  if (c >= 'a' && c <= 'z') return keyOf(DosKey::Kind::Extended, kAltLetters[c - 'a'], 2);
+  if (c >= 'A' && c <= 'Z') return keyOf(DosKey::Kind::Extended, kAltLetters[c - 'A'], 2);
+  if (c >= '1' && c <= '9') return keyOf(DosKey::Kind::Extended, 120 + (c - '1'), 2);
+  if (c == '0') return keyOf(DosKey::Kind::Extended, 129, 2);
+  // Alt with any other key has no code. Of Alt with a non-ASCII character the rest of it
+  // goes as stray continuation bytes.
+  return dropOf(2);
+}
+
+Parsed parse(const Byte* p, std::size_t n) {
+  const Byte b = p[0];
+  if (b >= 0x20 && b < 0x7F) return charOf(b, 1);
+  switch (b) {
+    case kEsc: return parseEscape(p, n);
+    case 0: return dropOf(1);  // would read as the prefix of an extended key
+    case 8:
+    case 127: return charOf(8, 1);
+    case '\r':
+    case '\n': return charOf(13, 1);
+    case 0x1C: return keyOf(DosKey::Kind::Break, 0, 1);  // Ctrl+\ stands for Ctrl+Break
+    default: return b < 0x80 ? charOf(b, 1) : parseText(p, n);
+  }
+}
+
+}  // namespace
+
+void KeyDecoder::push(std::string_view bytes) {
+  if (head_ == buffer_.size()) {
+    buffer_.clear();
+    head_ = 0;
+  } else if (head_ >= kCompactAfter && head_ >= buffer_.size() / 2) {
+    buffer_.erase(0, head_);  // moves no more bytes than were decoded since the last time
+    head_ = 0;
+  }
+  buffer_.append(bytes);
+}
+
+// Drops the rest of an over-long control sequence; false if the bytes ran out first.
+bool KeyDecoder::skipDiscarded() {
+  while (head_ < buffer_.size()) {
+    const Byte c = static_cast<Byte>(buffer_[head_]);
+    if (isFinal(c)) {
+      ++head_;
+      discarding_ = false;
+      return true;
+    }
+    if (c < 0x20 || c > 0x3F) {  // broken off: this byte is decoded afresh
+      discarding_ = false;
+      return true;
+    }
+    ++head_;
+  }
+  return false;
+}
+
+KeyDecoder::Result KeyDecoder::next(DosKey& key, bool force) {
+  for (;;) {
+    if (discarding_ && !skipDiscarded()) {
+      if (!force) return Result::NeedMore;
+      discarding_ = false;
+    }
+    if (head_ == buffer_.size()) {
+      buffer_.clear();
+      head_ = 0;
+      return Result::None;
+    }
+    const Byte* p = reinterpret_cast<const Byte*>(buffer_.data()) + head_;
+    const std::size_t n = buffer_.size() - head_;
+    if (afterCr_ && p[0] == '\n') {  // CR LF, as a file from another system ends its lines
+      afterCr_ = false;
+      ++head_;
+      continue;
+    }
+    const Parsed r = parse(p, n);
+    switch (r.step) {
+      case Step::Key:
+        afterCr_ = p[0] == '\r';
+        head_ += r.length;
+        key = r.key;
+        return Result::Key;
+      case Step::Drop:
+        afterCr_ = false;
+        head_ += r.length;
+        break;
+      case Step::Overlong:
+        afterCr_ = false;
+        head_ += n;
+        discarding_ = true;
+        break;
+      case Step::Wait:
+        if (!force) return Result::NeedMore;
+        afterCr_ = false;
+        if (p[0] == kEsc && (n == 1 || (n == 2 && p[1] == kEsc))) {
+          ++head_;  // the Esc key, pressed once or several times
+          key = {DosKey::Kind::Char, 27};
+          return Result::Key;
+        }
+        head_ += n;  // anything else unfinished is dropped whole
+        break;
+    }
+  }
+}
+
+int KeyDecoder::waitMs() const {
+  if (discarding_) return kSequenceWaitMs;
+  const std::size_t n = buffer_.size() - head_;
+  if (n == 0) return kEscapeWaitMs;
+  const Byte* p = reinterpret_cast<const Byte*>(buffer_.data()) + head_;
+  if (p[0] != kEsc) return kSequenceWaitMs;  // a character split between two reads
+  if (n == 1 || (n == 2 && p[1] == kEsc)) return kEscapeWaitMs;
+  return kSequenceWaitMs;
+}
+
+}  // namespace console

@@ -1,0 +1,74 @@
+// Reading and decoding keys, with the screen shown whenever the program would wait.
+#include "console/terminal/TerminalKeys.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/terminal/Tty.h"
+
+namespace console {
+
+int TerminalKeys::nextCode() {
+  if (pendingScan_ >= 0) {
+    const int scan = pendingScan_;
+    pendingScan_ = -1;
+    return scan;
+  }
+  for (;;) {
+    if (closed_) return kInputClosed;
+    if (const int signo = tty::terminatingSignal(); signo != 0) {
+      status_ = 128 + signo;
+      closed_ = true;
+      continue;
+    }
+    DosKey key;
+    const KeyDecoder::Result result = decoder_.next(key, force_ || endOfInput_);
+    force_ = false;
+    if (result == KeyDecoder::Result::Key) return deliver(key);
+    if (endOfInput_) {
+      closed_ = true;
+      continue;
+    }
+    // Only now, with no key left to hand out, is the screen worth showing: a paste of
+    // many keys is shown once at its end.
+    if (hooks_.beforeWait) hooks_.beforeWait();
+    const int timeout = result == KeyDecoder::Result::NeedMore ? decoder_.waitMs() : -1;
+    switch (tty::waitForInput(fd_, timeout, true)) {
+      case tty::Wait::Timeout:
+        force_ = true;
+        break;
+      case tty::Wait::Interrupted:
+        if (tty::takeDisturbance() && hooks_.disturbed) hooks_.disturbed();
+        break;
+      case tty::Wait::Ready:
+        readInput();
+        break;
+    }
+  }
+}
+
+int TerminalKeys::deliver(const DosKey& key) {
+  switch (key.kind) {
+    case DosKey::Kind::Char: return key.code;
+    case DosKey::Kind::Extended: pendingScan_ = key.code; return 0;
+    case DosKey::Kind::Break: return kBreak;
+  }
+  return kBreak;
+}
+
+void TerminalKeys::readInput() {
+  char buffer[4096];
+  const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+  if (n > 0) {
+    decoder_.push(std::string_view(buffer, static_cast<std::size_t>(n)));
+  } else if (n == 0) {
+    endOfInput_ = true;
+    status_ = 0;
+  } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+    endOfInput_ = true;
+    status_ = 1;
+  }
+}
+
+}  // namespace console

@@ -1,0 +1,137 @@
+// The console on a terminal, or on pipes and files.
+//
+// Both standard input and output terminals: raw mode, the screen model as tall as the
+// terminal (at least 25 rows; a 24-row terminal shows the top 24), its cursor where the
+// terminal's is, rendered by difference before every wait for a key. Needs 75 columns and
+// 24 rows, else problem() says so and nothing is changed.
+// Output a terminal, input not: the same rendering, without raw mode and without the
+// cursor query; the cursor is first moved to the bottom row.
+// Output no terminal: keys from standard input (bytes as a terminal sends them, through the
+// same decoder), an 80x25 screen, and at the end its text (see screenText) on the output.
+#include "console/terminal/TerminalSession.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "console/terminal/TerminalKeys.h"
+#include "console/terminal/TerminalRenderer.h"
+#include "console/terminal/Tty.h"
+
+namespace console {
+namespace {
+
+constexpr int kMinColumns = 75;  // the panel's width
+constexpr int kMinRows = 24;     // the panel's 23 rows and the line below it
+constexpr int kCursorQueryMs = 500;
+
+}  // namespace
+
+struct TerminalSession::Impl {
+  Impl(int inFd, int outFd);
+
+  // Renders the model and sends it in one write; with release also the reset for the shell.
+  void show(bool release = false);
+  // A resize or a continue after a stop: what the terminal shows is no longer known.
+  void disturbed();
+
+  int in;
+  int out;
+  std::string problem;
+  std::unique_ptr<ScreenModel> screen;
+  std::unique_ptr<TerminalRenderer> renderer;  // none when the output is no terminal
+  std::unique_ptr<TerminalKeys> keys;
+  std::unique_ptr<Console> console;
+  bool outputBroken = false;
+  bool finished = false;
+};
+
+TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd) {
+  const bool inTerminal = ::isatty(in) == 1;
+  const bool outTerminal = ::isatty(out) == 1;
+  std::string typeAhead;
+  if (outTerminal) {
+    tty::Size size;
+    if (!tty::windowSize(out, size)) size = {kMinRows, 80};  // no size known: assume the least
+    if (size.columns < kMinColumns || size.rows < kMinRows) {
+      problem = "terminal too small: " + std::to_string(kMinColumns) + "x" +
+                std::to_string(kMinRows) + " needed, this one is " +
+                std::to_string(size.columns) + "x" + std::to_string(size.rows);
+      screen = std::make_unique<ScreenModel>();
+    } else {
+      tty::installSignalHandlers(out);
+      const bool raw = inTerminal && tty::enterRawMode(in);
+      int col = 0;
+      int row = 0;
+      if (!raw || !tty::queryCursor(in, out, kCursorQueryMs, col, row, typeAhead)) {
+        tty::writeAll(out, TerminalRenderer::toBottomLeft());
+        col = 1;
+        row = size.rows;
+      }
+      screen = std::make_unique<ScreenModel>(std::max(25, size.rows), col, row);
+      TerminalRenderer::Options options;
+      options.rows = size.rows;
+      options.columns = size.columns;
+      options.lineFeedReturns = !raw && tty::lineFeedReturns(out);
+      options.charset = localeCharset();
+      options.cursorCol = col;
+      options.cursorRow = row;
+      renderer = std::make_unique<TerminalRenderer>(options);
+    }
+  } else {
+    tty::installSignalHandlers(-1);
+    screen = std::make_unique<ScreenModel>(25, 1, 1);
+  }
+  keys = std::make_unique<TerminalKeys>(
+      in, TerminalKeys::Hooks{[this] { show(); }, [this] { disturbed(); }});
+  keys->push(typeAhead);
+  console = std::make_unique<Console>(*screen, *keys);
+}
+
+void TerminalSession::Impl::show(bool release) {
+  if (!renderer || outputBroken) return;
+  std::string bytes = renderer->render(*screen);
+  if (release) bytes += renderer->release();
+  if (!bytes.empty() && !tty::writeAll(out, bytes)) outputBroken = true;
+}
+
+void TerminalSession::Impl::disturbed() {
+  if (!renderer) return;
+  tty::Size size;
+  if (tty::windowSize(out, size)) {
+    renderer->resize(size.rows, size.columns);
+  } else {
+    renderer->resize(renderer->rows(), renderer->columns());
+  }
+}
+
+TerminalSession::TerminalSession(int inFd, int outFd) : impl_(std::make_unique<Impl>(inFd, outFd)) {}
+
+TerminalSession::~TerminalSession() {
+  if (impl_->finished) return;
+  if (impl_->renderer && !impl_->outputBroken) tty::writeAll(impl_->out, impl_->renderer->release());
+  tty::restoreTerminal();
+}
+
+std::string TerminalSession::problem() const { return impl_->problem; }
+
+Console& TerminalSession::console() { return *impl_->console; }
+
+int TerminalSession::finish(int status) {
+  Impl& s = *impl_;
+  if (s.finished) return status;
+  s.finished = true;
+  if (!s.problem.empty()) return status;
+  if (s.renderer) {
+    s.show(true);
+  } else {
+    tty::writeAll(s.out, screenText(*s.screen));
+  }
+  tty::restoreTerminal();
+  if (const std::string& report = s.console->report(); !report.empty()) {
+    tty::writeAll(STDERR_FILENO, report + "\n");
+  }
+  return status;
+}
+
+}  // namespace console

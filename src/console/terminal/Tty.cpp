@@ -1,0 +1,274 @@
+// Raw mode, signals, window size, waiting for input and the cursor query, on POSIX.
+#include "console/terminal/Tty.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+
+#include "console/terminal/TerminalRenderer.h"
+
+namespace console::tty {
+namespace {
+
+// The state the signal handlers need, and nothing else.
+volatile std::sig_atomic_t gTerminating = 0;  // the first terminating signal, or 0
+volatile std::sig_atomic_t gDisturbed = 0;    // a resize or a continue since last looked at
+volatile std::sig_atomic_t gRawFd = -1;       // the terminal while in raw mode, else -1
+volatile std::sig_atomic_t gResetFd = -1;     // the terminal output for the attribute reset
+termios gSaved;                               // the settings raw mode replaced
+// The signal mask while waiting for input. The watched signals stay blocked everywhere
+// else, so looking at the flags and then waiting needs no mask change of its own.
+sigset_t gWaitMask;
+bool gWaitMaskSet = false;
+
+constexpr int kTerminating[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+constexpr int kCrashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void makeRaw(termios& t) {
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  t.c_cflag |= CS8;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+}
+
+// Async-signal-safe: only write(2) and tcsetattr(3).
+void restoreFromHandler() {
+  if (gResetFd >= 0) {
+    const std::string_view reset = TerminalRenderer::resetAll();
+    [[maybe_unused]] ssize_t ignored = ::write(gResetFd, reset.data(), reset.size());
+  }
+  if (gRawFd >= 0) ::tcsetattr(gRawFd, TCSANOW, &gSaved);
+}
+
+extern "C" void onTerminate(int signo) {
+  if (gTerminating != 0) {
+    restoreFromHandler();
+    ::_exit(128 + gTerminating);
+  }
+  gTerminating = signo;
+}
+
+extern "C" void onDisturb(int signo) {
+  // Back from a stop: the shell may have put the terminal back to cooked mode.
+  if (signo == SIGCONT && gRawFd >= 0) {
+    const int savedErrno = errno;
+    termios raw = gSaved;
+    makeRaw(raw);
+    ::tcsetattr(gRawFd, TCSANOW, &raw);
+    errno = savedErrno;
+  }
+  gDisturbed = 1;
+}
+
+// A stop from outside (Ctrl+Z itself arrives as a byte): cooked mode while stopped.
+extern "C" void onStop(int) {
+  const int savedErrno = errno;
+  restoreFromHandler();
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  struct sigaction ours {};
+  ::sigaction(SIGTSTP, &dfl, &ours);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::kill(::getpid(), SIGTSTP);  // stops here; SIGCONT brings raw mode back
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  errno = savedErrno;
+}
+
+extern "C" void onCrash(int signo) {
+  restoreFromHandler();
+  ::raise(signo);  // the handler was reset: dies of it on return
+}
+
+extern "C" void atExit() {
+  if (gRawFd >= 0) restoreFromHandler();
+}
+
+void install(int signo, void (*handler)(int), int flags, bool keepIgnored) {
+  struct sigaction action {};
+  if (keepIgnored && ::sigaction(signo, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) {
+    return;  // ignored by whoever started us (nohup, a background job): stays so
+  }
+  action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;  // no SA_RESTART: a blocking call returns EINTR
+  ::sigaction(signo, &action, nullptr);
+}
+
+sigset_t watchedSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signo : kTerminating) sigaddset(&set, signo);
+  sigaddset(&set, SIGWINCH);
+  sigaddset(&set, SIGCONT);
+  return set;
+}
+
+bool parseNumber(std::string_view bytes, std::size_t& at, int& value) {
+  const std::size_t start = at;
+  value = 0;
+  while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9' && at - start < 5) {
+    value = value * 10 + (bytes[at] - '0');
+    ++at;
+  }
+  return at > start;
+}
+
+}  // namespace
+
+bool windowSize(int fd, Size& size) {
+  winsize ws{};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
+  size = {ws.ws_row, ws.ws_col};
+  return true;
+}
+
+bool lineFeedReturns(int fd) {
+  termios t{};
+  if (::tcgetattr(fd, &t) != 0) return false;
+  return (t.c_oflag & OPOST) != 0 && (t.c_oflag & ONLCR) != 0;
+}
+
+void installSignalHandlers(int resetFd) {
+  gResetFd = resetFd;
+  if (!gWaitMaskSet) {
+    const sigset_t watched = watchedSignals();
+    ::pthread_sigmask(SIG_BLOCK, &watched, &gWaitMask);
+    gWaitMaskSet = true;
+  }
+  // Installing again changes nothing, and restoring twice at exit is harmless.
+  for (int signo : kTerminating) install(signo, onTerminate, 0, true);
+  install(SIGWINCH, onDisturb, 0, false);
+  install(SIGCONT, onDisturb, 0, false);
+  install(SIGTSTP, onStop, 0, true);
+  for (int signo : kCrashes) {
+#if defined(__SANITIZE_ADDRESS__)
+    if (signo != SIGABRT) continue;  // the sanitizer reports those itself
+#endif
+    install(signo, onCrash, SA_RESETHAND, false);
+  }
+  std::atexit(atExit);
+}
+
+bool enterRawMode(int fd) {
+  termios saved{};
+  if (::tcgetattr(fd, &saved) != 0) return false;
+  termios raw = saved;
+  makeRaw(raw);
+  // The handlers may restore from the moment gRawFd is set, so gSaved comes first.
+  gSaved = saved;
+  gRawFd = fd;
+  if (::tcsetattr(fd, TCSANOW, &raw) != 0) {
+    gRawFd = -1;
+    return false;
+  }
+  return true;
+}
+
+void restoreTerminal() {
+  const int fd = gRawFd;
+  if (fd < 0) return;
+  ::tcsetattr(fd, TCSANOW, &gSaved);
+  gRawFd = -1;
+}
+
+int terminatingSignal() { return gTerminating; }
+
+bool takeDisturbance() {
+  if (gDisturbed == 0) return false;
+  gDisturbed = 0;
+  return true;
+}
+
+Wait waitForInput(int fd, int timeoutMs, bool wakeOnDisturbance) {
+  // The watched signals are blocked outside this wait, and ppoll lets them in atomically:
+  // one that arrived since the look at the flags interrupts the wait at once.
+  if (gTerminating != 0 || (wakeOnDisturbance && gDisturbed != 0)) return Wait::Interrupted;
+  sigset_t current;
+  if (!gWaitMaskSet) ::pthread_sigmask(SIG_BLOCK, nullptr, &current);
+  pollfd p{fd, POLLIN, 0};
+  timespec limit{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1000000L};
+  const int ready = ::ppoll(&p, 1, timeoutMs < 0 ? nullptr : &limit,
+                            gWaitMaskSet ? &gWaitMask : &current);
+  const int error = errno;
+  if (ready > 0) return Wait::Ready;  // data, a hang-up or an error: the read tells which
+  if (ready == 0) return Wait::Timeout;
+  if (error == EINTR) return Wait::Interrupted;
+  return Wait::Ready;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // Someone made the descriptor non-blocking: wait until it takes more, for a while.
+      pollfd p{fd, POLLOUT, 0};
+      const int ready = ::poll(&p, 1, 1000);
+      if (ready == 0 || (ready < 0 && errno != EINTR)) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool takeCursorAnswer(std::string_view bytes, int& col, int& row, std::string& rest) {
+  for (std::size_t start = bytes.find("\x1b["); start != std::string_view::npos;
+       start = bytes.find("\x1b[", start + 1)) {
+    std::size_t at = start + 2;
+    int r = 0;
+    int c = 0;
+    if (!parseNumber(bytes, at, r) || at >= bytes.size() || bytes[at] != ';') continue;
+    ++at;
+    if (!parseNumber(bytes, at, c) || at >= bytes.size() || bytes[at] != 'R') continue;
+    if (r < 1 || c < 1) continue;
+    row = r;
+    col = c;
+    rest.append(bytes.substr(0, start));
+    rest.append(bytes.substr(at + 1));
+    return true;
+  }
+  return false;
+}
+
+bool queryCursor(int inFd, int outFd, int timeoutMs, int& col, int& row, std::string& typeAhead) {
+  if (!writeAll(outFd, TerminalRenderer::cursorQuery())) return false;
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::string got;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) break;
+    const Wait wait = waitForInput(inFd, static_cast<int>(left.count()), false);
+    if (wait == Wait::Timeout || terminatingSignal() != 0) break;
+    if (wait == Wait::Interrupted) continue;
+    char buffer[256];
+    const ssize_t n = ::read(inFd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+    if (takeCursorAnswer(got, col, row, typeAhead)) return true;
+  }
+  typeAhead += got;
+  return false;
+}
+
+}  // namespace console::tty

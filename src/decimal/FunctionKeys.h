@@ -1,6 +1,0 @@
-// The Dez mode's one-key functions (and Del, and the memory key in the Dez and Time modes).
-#pragma once
-
-#include "shell/Calculator.h"
-
-void decimalFunctionKey(Calculator& calc);

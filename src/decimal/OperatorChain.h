@@ -1,6 +1,0 @@
-// The Dez mode's operator keys: each completes the pending operator and becomes pending.
-#pragma once
-
-#include "shell/Calculator.h"
-
-void decimalOperatorKey(Calculator& calc);

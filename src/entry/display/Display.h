@@ -1,0 +1,21 @@
+// The display line: columns 9 to 71 of the display row, text right-aligned, cursor left in
+// column 72. Each routine leaves the text it shows in `puffer`.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "shell/state/Calculator.h"
+
+constexpr int kFieldFirstColumn = 9;
+constexpr int kFieldWidth = 63;
+
+// Blanks the field and writes `puffer` so that it ends in column 71.
+void displayStep(Calculator& calc);
+
+// The display text of v: formatReal's text with the trailing zeros of the decimals removed.
+std::string decimalDisplayText(Real v);
+
+void showDecimal(Calculator& calc, Real v);
+void showBinary(Calculator& calc, std::int32_t n);
+void showHex(Calculator& calc, std::int32_t n);

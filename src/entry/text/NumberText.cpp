@@ -1,0 +1,460 @@
+// Decimal texts of extended reals and 32-bit integers. The texts follow fixed rules (a table
+// of rounded powers of ten, 18 significant digits, a decimal cut with carry) so that every
+// digit on the screen and in the results file is reproducible.
+#include "entry/text/NumberText.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// T0 .. T9 = 10^(8 * 2^i), each the nearest extended value. They are written as a 64-bit
+// significand times a power of two, so no decimal conversion by the compiler is relied on.
+constexpr Real kPowerTable[10] = {
+    0xBEBC200000000000p-37L,    // 10^8
+    0x8E1BC9BF04000000p-10L,    // 10^16
+    0x9DC5ADA82B70B59Ep+43L,    // 10^32
+    0xC2781F49FFCFA6D5p+149L,   // 10^64
+    0x93BA47C980E98CE0p+362L,   // 10^128
+    0xAA7EEBFB9DF9DE8Ep+787L,   // 10^256
+    0xE319A0AEA60E91C7p+1637L,  // 10^512
+    0xC976758681750C17p+3338L,  // 10^1024
+    0x9E8B3B5DC53D5DE5p+6740L,  // 10^2048
+    0xC46052028A20979Bp+13543L, // 10^4096
+};
+constexpr Real kSmallPowers[8] = {1.0L, 10.0L, 100.0L, 1000.0L,
+                                  10000.0L, 100000.0L, 1000000.0L, 10000000.0L};
+constexpr int kTableReach = 4096;
+
+constexpr int kSignificantDigits = 18;
+constexpr std::uint64_t kTenToThe18 = 1000000000000000000ULL;
+constexpr int kExponentFormFrom = 36;  // decimal exponent at which the exponent form begins
+constexpr int kMaxDecimals = 18;
+constexpr std::size_t kMaxText = 255;
+constexpr int kExponentLimit = 4998;
+
+// The sign, exponent field and significand of an extended real.
+struct ExtendedFields {
+  bool negative;
+  unsigned exponentField;  // 0 .. 0x7FFF
+  std::uint64_t significand;
+};
+
+ExtendedFields fieldsOf(Real v) {
+  unsigned char bytes[sizeof(Real)];
+  std::memcpy(bytes, &v, sizeof bytes);
+  std::uint64_t significand;
+  std::memcpy(&significand, bytes, sizeof significand);
+  const unsigned top = bytes[8] | (static_cast<unsigned>(bytes[9]) << 8);
+  return {(top & 0x8000u) != 0, top & 0x7FFFu, significand};
+}
+
+// The power-of-ten rule, inside an environment already set up by the caller.
+Real scaleUnguarded(Real v, int n) {
+  while (n > kTableReach) {
+    v *= kPowerTable[9];
+    n -= kTableReach;
+  }
+  while (n < -kTableReach) {
+    v /= kPowerTable[9];
+    n += kTableReach;
+  }
+  if (n == 0) return v;
+  const unsigned magnitude = n < 0 ? static_cast<unsigned>(-n) : static_cast<unsigned>(n);
+  Real p = kSmallPowers[magnitude % 8];
+  unsigned bits = magnitude / 8;
+  for (int i = 0; bits != 0; ++i, bits >>= 1) {
+    if (bits & 1u) p *= kPowerTable[i];
+  }
+  return n > 0 ? v * p : v / p;
+}
+
+// Ties a value to this point of the program, between the switches of the environment: the
+// arithmetic that produces it stays before, the arithmetic that uses it stays after.
+#if defined(__x86_64__)
+void pin(Real& x) { __asm__ __volatile__("" : "+t"(x)); }
+void pin(std::uint64_t& x) { __asm__ __volatile__("" : "+r"(x)); }
+#else
+template <typename T>
+void pin(T& x) {
+  volatile T copy = x;
+  x = copy;
+}
+#endif
+
+// Rounds s, 0 <= s < 2^63, to an integer (to nearest, ties to even, as rint does under the
+// conversion's rounding): in s + 2^63 the unit of the last place is 1, and the low 63 bits
+// of the significand are the integer. Cheaper than frndint and a conversion to an integer.
+std::uint64_t roundToInteger(Real s) {
+  return fieldsOf(s + 0x1p63L).significand & ~(1ULL << 63);
+}
+
+// Steps 3 and 4 of formatReal (listed there) for a normal |v|, inside a set-up environment.
+DecimalDigits digitsUnguarded(Real magnitude, unsigned exponentField) {
+  pin(magnitude);
+  // Decimal exponent estimate: e * log10 2 with 19728/65536 for log10 2, rounded down.
+  const std::int32_t e = static_cast<std::int32_t>(exponentField) - 16383;
+  int d = (e * 19728) >> 16;
+  // s stays below 2.4 * 10^18 < 2^63: the estimate is at most one too low.
+  std::uint64_t s = roundToInteger(scaleUnguarded(magnitude, 17 - d));
+  if (s >= kTenToThe18) {
+    s = roundToInteger(static_cast<Real>(s) / 10);
+    ++d;
+  }
+  pin(s);
+  return {s, d};
+}
+
+bool isNormal(const ExtendedFields& f) {
+  return f.exponentField != 0 && f.exponentField != 0x7FFF && (f.significand >> 63) != 0;
+}
+
+// The text so far in a fixed buffer; the longest text of the rules has 56 characters.
+struct TextBuffer {
+  char chars[64];
+  std::size_t size = 0;
+  void put(char c) { chars[size++] = c; }
+};
+
+std::string finishText(const TextBuffer& text, std::int16_t width) {
+  // Step 9 of formatReal: blanks in front up to the width, then at most 255 characters.
+  const std::size_t wanted = width > 0 ? static_cast<std::size_t>(width) : 0;
+  const std::size_t padding = wanted > text.size ? wanted - text.size : 0;
+  std::string out;
+  out.reserve(std::min(padding + text.size, kMaxText));
+  out.append(std::min(padding, kMaxText), ' ');
+  out.append(text.chars, std::min(text.size, kMaxText - out.size()));
+  return out;
+}
+
+std::int16_t positionAt(std::size_t index) {
+  return static_cast<std::int16_t>(std::min<std::size_t>(index + 1, INT16_MAX));
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int hexDigitValue(char c) {
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (isDigit(c)) return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Steps 2 to 4 of parseInteger (listed there) from index i: sign, then "$" and hexadecimal
+// digits or decimal digits. `stop` is the index of the first character not taken or of the
+// failure; parseDecimal reads its exponent with the same steps.
+struct IntegerScan {
+  std::int32_t value;
+  std::size_t stop;
+  bool ok;
+};
+
+IntegerScan scanInteger(std::string_view s, std::size_t i) {
+  const std::size_t n = s.size();
+  if (i == n) return {0, i, false};
+  bool negative = false;
+  if (s[i] == '+' || s[i] == '-') {
+    negative = s[i] == '-';
+    if (++i == n) return {0, i, false};
+  }
+  std::uint32_t value = 0;
+  if (s[i] == '$') {
+    if (++i == n) return {0, i, false};
+    for (; i < n; ++i) {
+      const int digit = hexDigitValue(s[i]);
+      if (digit < 0) return {0, i, false};
+      if ((value >> 28) != 0) return {0, i, false};  // a 1 bit would leave the 32 bits
+      value = (value << 4) | static_cast<std::uint32_t>(digit);
+    }
+    if (negative) value = 0u - value;
+    return {static_cast<std::int32_t>(value), i, true};
+  }
+  for (; i < n && isDigit(s[i]); ++i) {
+    if (value >= (1u << 28)) return {0, i, false};
+    value = value * 10 + static_cast<std::uint32_t>(s[i] - '0');
+  }
+  if (value != 0) {
+    if (negative) value = 0u - value;
+    if ((static_cast<std::int32_t>(value) < 0) != negative) return {0, i, false};
+  }
+  return {static_cast<std::int32_t>(value), i, true};
+}
+
+// a := a * 10 + digit, rounded to extended at each step. While a fits 64 bits the integer
+// sum is the same exact value, so the rounding work starts only from the 20th digit on.
+class DigitAccumulator {
+ public:
+  void add(unsigned digit) {
+    if (!wide_) {
+      constexpr std::uint64_t kLargestTimesTen = UINT64_MAX / 10;
+      if (exact_ < kLargestTimesTen || (exact_ == kLargestTimesTen && digit <= UINT64_MAX % 10)) {
+        exact_ = exact_ * 10 + digit;
+        return;
+      }
+      wide_ = true;
+      rounded_ = static_cast<Real>(exact_);
+    }
+    rounded_ = rounded_ * 10;
+    if (digit != 0) rounded_ = rounded_ + static_cast<Real>(digit);  // adding 0 changes nothing
+  }
+  Real value() const { return wide_ ? rounded_ : static_cast<Real>(exact_); }
+
+ private:
+  std::uint64_t exact_ = 0;
+  Real rounded_ = 0;
+  bool wide_ = false;
+};
+
+}  // namespace
+
+#if defined(__x86_64__)
+
+namespace {
+
+// The conversions compute in x87 extended precision only, so the x87 control and status
+// words are the whole environment they touch; the SSE register is neither used nor changed.
+constexpr std::uint16_t kConversionControlWord = 0x037F;  // all masked, 64-bit significand, nearest
+constexpr std::uint16_t kStatusFlags = 0x003F;            // the six exception flags
+constexpr std::uint16_t kStatusExceptionBits = 0x80FF;    // flags, stack fault, summary, busy
+
+// The "memory" clobbers keep the conversion's loads and stores between the switches.
+std::uint16_t x87ControlWord() {
+  std::uint16_t word;
+  __asm__ __volatile__("fnstcw %0" : "=m"(word) : : "memory");
+  return word;
+}
+void setX87ControlWord(std::uint16_t word) { __asm__ __volatile__("fldcw %0" : : "m"(word) : "memory"); }
+std::uint16_t x87StatusWord() {
+  std::uint16_t word;
+  __asm__ __volatile__("fnstsw %0" : "=m"(word) : : "memory");
+  return word;
+}
+
+// The x87 environment as fnstenv stores it (the 28-byte protected-mode layout).
+struct X87Environment {
+  std::uint16_t control, reserved0, status, reserved1, tags, reserved2;
+  std::uint32_t instruction;
+  std::uint16_t codeSegment, opcode;
+  std::uint32_t operand;
+  std::uint16_t dataSegment, reserved3;
+};
+static_assert(sizeof(X87Environment) == 28);
+
+}  // namespace
+
+ConversionFloatEnv::ConversionFloatEnv() : controlWord_(x87ControlWord()), statusWord_(x87StatusWord()) {
+  if (controlWord_ != kConversionControlWord) setX87ControlWord(kConversionControlWord);
+}
+
+ConversionFloatEnv::~ConversionFloatEnv() {
+  const std::uint16_t raised = x87StatusWord() & kStatusFlags;
+  if ((raised & ~statusWord_) != 0) {
+    if ((statusWord_ & kStatusExceptionBits) == 0) {
+      __asm__ __volatile__("fnclex" : : : "memory");
+    } else {
+      // Once other flags are set, only an environment load gives the caller's flags back.
+      X87Environment env;
+      __asm__ __volatile__("fnstenv %0" : "=m"(env) : : "memory");
+      env.control = controlWord_;
+      env.status = static_cast<std::uint16_t>((env.status & ~kStatusExceptionBits) |
+                                              (statusWord_ & kStatusExceptionBits));
+      __asm__ __volatile__("fldenv %0" : : "m"(env) : "memory");
+      return;
+    }
+  }
+  if (controlWord_ != kConversionControlWord) setX87ControlWord(controlWord_);
+}
+
+#else
+
+ConversionFloatEnv::ConversionFloatEnv() {
+  std::feholdexcept(&saved_);
+  std::fesetround(FE_TONEAREST);
+}
+
+ConversionFloatEnv::~ConversionFloatEnv() { std::fesetenv(&saved_); }
+
+#endif
+
+Real scaleByPowerOfTen(Real v, int n) {
+  const ConversionFloatEnv env;
+  pin(v);
+  Real result = scaleUnguarded(v, n);
+  pin(result);
+  return result;
+}
+
+DecimalDigits eighteenDigits(Real v) {
+  const ExtendedFields f = fieldsOf(v);
+  if (!isNormal(f)) return {};
+  const ConversionFloatEnv env;
+  return digitsUnguarded(std::fabs(v), f.exponentField);
+}
+
+// The text in nine steps:
+//  1. at most 18 decimals;
+//  2. zero (exponent field 0) has no digits and takes the fixed-point form;
+//  3. a decimal exponent estimate D from the binary exponent;
+//  4. eighteen digits: |v| * 10^(17 - D) rounded to an integer, once more after a division by
+//     10 when it reached 10^18;
+//  5. the exponent form from D >= 36 on, else the fixed-point form;
+//  6. the cut of the fixed-point digits after the last decimal, half up on the magnitude;
+//  7. the fixed-point text; 8. the exponent-form text; 9. the width.
+std::string formatReal(Real v, std::int16_t width, std::int16_t decimalsAsked) {
+  const ExtendedFields f = fieldsOf(v);
+  TextBuffer text;
+
+  if (f.exponentField == 0x7FFF || (f.exponentField != 0 && (f.significand >> 63) == 0)) {
+    const bool infinity = f.exponentField == 0x7FFF && (f.significand >> 48) == 0x8000;
+    const char* word = !infinity ? "NAN" : f.negative ? "-INF" : "INF";
+    for (; *word != '\0'; ++word) text.put(*word);
+    return finishText(text, width);
+  }
+
+  // Step 1.
+  const int decimals = std::clamp<int>(decimalsAsked, 0, kMaxDecimals);
+
+  // Steps 2 to 4: the digit string and its decimal exponent; zero has no digits.
+  char digits[kSignificantDigits];
+  int length = 0;
+  int d = 0;
+  if (f.exponentField != 0) {
+    DecimalDigits rounded;
+    {
+      const ConversionFloatEnv env;
+      rounded = digitsUnguarded(std::fabs(v), f.exponentField);
+    }
+    std::uint64_t rest = rounded.digits;
+    for (int i = kSignificantDigits - 1; i >= 0; --i) {
+      digits[i] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    }
+    length = kSignificantDigits;
+    d = rounded.exponent;
+  }
+  auto nextDigit = [&, used = 0]() mutable { return used < length ? digits[used++] : '0'; };
+
+  // Steps 5 and 8: the exponent form, from 10^36 on (after the rounding to 18 digits).
+  if (d >= kExponentFormFrom) {
+    text.put(f.negative ? '-' : ' ');
+    text.put(nextDigit());
+    text.put('.');
+    for (int i = 1; i < kSignificantDigits; ++i) text.put(nextDigit());
+    text.put('E');
+    text.put(d >= 0 ? '+' : '-');
+    const int magnitude = d >= 0 ? d : -d;
+    for (int unit = 1000; unit >= 1; unit /= 10) text.put(static_cast<char>('0' + magnitude / unit % 10));
+    return finishText(text, width);
+  }
+
+  // Step 6: the cut keeps k digits and rounds the magnitude half up at the first dropped one.
+  if (length != 0) {
+    const int k = decimals + d + 1;
+    if (k < 0) {
+      length = 0;
+    } else if (k < length) {
+      const bool roundUp = digits[k] >= '5';
+      length = k;
+      if (roundUp) {
+        while (length > 0 && digits[length - 1] == '9') --length;  // a 10 leaves the string
+        if (length == 0) {
+          digits[0] = '1';
+          length = 1;
+          ++d;
+        } else {
+          ++digits[length - 1];
+        }
+      }
+    }
+  }
+
+  // Step 7: the fixed-point text.
+  if (f.negative) text.put('-');
+  if (d < 0) {
+    text.put('0');
+  } else {
+    for (int i = 0; i <= d; ++i) text.put(nextDigit());
+  }
+  if (decimals > 0) {
+    text.put('.');
+    int written = 0;
+    if (d < -1) {
+      for (; written < std::min(-d - 1, decimals); ++written) text.put('0');
+    }
+    for (; written < decimals; ++written) text.put(nextDigit());
+  }
+  return finishText(text, width);
+}
+
+// The integer in five steps: 1. skip blanks; 2. at least one character, an optional sign and
+// then at least one more; 3. "$" and hexadecimal digits, at most 32 significant bits, all
+// the rest digits; 4. else decimal digits below 2^28 before each one more, and a result
+// whose sign is the one asked for; 5. nothing may follow.
+Parsed<std::int32_t> parseInteger(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  const IntegerScan scan = scanInteger(s, i);
+  if (!scan.ok || scan.stop < s.size()) return {0, positionAt(scan.stop)};
+  return {scan.value, 0};
+}
+
+// The real in nine steps: 1. skip blanks, at least one character must follow; 2. an
+// optional sign; 3. digits, a := a * 10 + digit; 4. a point and more digits, counted by f;
+// 5. at least a digit or the point; 6. "E" and an integer exponent within +-4998; 7. a times
+// 10^(exponent - f), negated for "-"; 8. overflow is an error, underflow is not; 9. nothing
+// may follow.
+Parsed<Real> parseDecimal(std::string_view s) {
+  const std::size_t n = s.size();
+  const auto failAt = [](std::size_t index) { return Parsed<Real>{0, positionAt(index)}; };
+
+  // Steps 1 and 2.
+  std::size_t i = 0;
+  while (i < n && s[i] == ' ') ++i;
+  if (i == n) return failAt(i);
+  const bool negative = s[i] == '-';
+  if (s[i] == '+' || s[i] == '-') ++i;
+
+  // Steps 3 to 5: only the syntax here; the digits are summed further down.
+  const std::size_t wholeBegin = i;
+  while (i < n && isDigit(s[i])) ++i;
+  const std::size_t wholeEnd = i;
+  std::size_t fractionBegin = i;
+  if (i < n && s[i] == '.') {
+    fractionBegin = ++i;
+    while (i < n && isDigit(s[i])) ++i;
+  }
+  const std::size_t fractionEnd = i;
+  if (i == wholeBegin) return failAt(i);
+
+  // Step 6.
+  int exponent = 0;
+  if (i < n && (s[i] == 'E' || s[i] == 'e')) {
+    const IntegerScan scan = scanInteger(s, i + 1);
+    if (!scan.ok || scan.value < -kExponentLimit || scan.value > kExponentLimit) {
+      return failAt(scan.stop);
+    }
+    exponent = scan.value;
+    i = scan.stop;
+  }
+  // Step 9 comes before the arithmetic: either error stops at the same character.
+  if (i < n) return failAt(i);
+
+  // Steps 3, 4, 7 and 8: the digits, the power of ten and the overflow test.
+  Real v;
+  {
+    const ConversionFloatEnv env;
+    DigitAccumulator a;
+    for (std::size_t j = wholeBegin; j < wholeEnd; ++j) a.add(static_cast<unsigned>(s[j] - '0'));
+    for (std::size_t j = fractionBegin; j < fractionEnd; ++j) a.add(static_cast<unsigned>(s[j] - '0'));
+    const long long f = static_cast<long long>(fractionEnd - fractionBegin);
+    const long long scale = std::max<long long>(exponent - f, INT_MIN);
+    v = scaleUnguarded(a.value(), static_cast<int>(scale));
+    pin(v);
+  }
+  // Overflow leaves an infinity (rounding to nearest), and nothing else in the computation
+  // can be invalid: a finite result is the test.
+  if (!std::isfinite(v)) return failAt(i);
+  return {negative ? -v : v, 0};
+}

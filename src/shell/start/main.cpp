@@ -1,0 +1,17 @@
+// zorbix: a keyboard-driven desk calculator for the text console.
+#include <cstdio>
+
+#include "console/terminal/TerminalSession.h"
+#include "shell/loop/KeyLoop.h"
+
+int main(int argc, char** argv) {
+  console::TerminalSession terminal;
+  if (std::string problem = terminal.problem(); !problem.empty()) {
+    terminal.finish(0);
+    std::fprintf(stderr, "zorbix: %s\n", problem.c_str());
+    return 2;
+  }
+  Calculator calc(terminal.console());
+  int status = run(calc, argc > 1 ? argv[1] : "");
+  return terminal.finish(status);
+}

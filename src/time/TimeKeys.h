@@ -1,7 +1,0 @@
-// The Time mode's operator keys and memory key.
-#pragma once
-
-#include "shell/Calculator.h"
-
-void timeOperatorKey(Calculator& calc);
-void timeMemoryKey(Calculator& calc);

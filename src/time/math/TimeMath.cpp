@@ -1,0 +1,83 @@
+// Hours.minutes numbers: the minute count, the base-60 sum and difference with the carry
+// into the hours, and the h:mm display text.
+#include "time/math/TimeMath.h"
+
+#include <cmath>
+#include <string>
+
+#include "entry/display/Display.h"
+
+namespace {
+
+// m(v) = 60 * Int(v) + 100 * Frac(v); for a negative v both parts are negative.
+Real minuteCount(Real v) {
+  const Real hours = std::trunc(v);
+  const Real hoursInMinutes = 60 * hours;
+  const Real fractionInMinutes = 100 * (v - hours);
+  return hoursInMinutes + fractionInMinutes;
+}
+
+// An upper bound of the rounding error in a total of two minute counts: each input is
+// off by up to half its last place (100 times that in minutes), and each product and sum
+// of minuteCount and the total rounds once more.
+Real totalErrorBound(Real a, Real b, Real ma, Real mb, Real total) {
+  constexpr Real kUnitRoundoff = 0x1p-64L;
+  return kUnitRoundoff * (160 * (std::fabs(a) + std::fabs(b)) + 200 + std::fabs(ma) +
+                          std::fabs(mb) + std::fabs(total));
+}
+
+// Rounds a total to a decimal grid of a minute, so that whole (and few-decimal) minutes
+// come out exact: 0:01 plus 0:59 totals 59.99999999999999999 in binary, which the carry
+// would leave as 0:60. The grid is 10^-9 minute, coarser only where the inputs themselves
+// carry less precision (very large hour counts), and at most one minute.
+//
+// The total splits exactly into its nearest whole minute n and a rest d with |d| <= 1/2
+// (Sterbenz); only d is scaled and rounded, so nothing overflows and a large total, whose
+// last place exceeds the grid, comes back unchanged. The rounding is symmetric in sign.
+Real roundToMinuteGrid(Real total, Real errorBound) {
+  Real perMinute = 1e9L;  // grid points per minute, a power of ten
+  while (perMinute > 1 && 4 * errorBound * perMinute > 1) perMinute /= 10;
+  const Real wholeMinutes = std::nearbyint(total);
+  const Real rest = total - wholeMinutes;
+  const Real gridPoints = std::nearbyint(rest * perMinute);
+  return wholeMinutes + gridPoints / perMinute;
+}
+
+// a plus or minus b in base 60: the total minute count, corrected, into scratch; then the
+// whole hours carried out of it. A total beyond the extended range comes back non-finite
+// and leaves scratch untouched.
+Real combine(CalcState& state, Real a, Real b, bool subtract) {
+  const Real ma = minuteCount(a);
+  const Real mb = minuteCount(b);
+  const Real total = subtract ? ma - mb : ma + mb;
+  if (!std::isfinite(total)) return total;
+  state.scratch = roundToMinuteGrid(total, totalErrorBound(a, b, ma, mb, total));
+  const Real s = state.scratch;
+  const Real h = std::trunc(s / 60);
+  const Real remainder = s - 60 * h;
+  return remainder / 100 + h;
+}
+
+}  // namespace
+
+Real hmAdd(CalcState& state, Real a, Real b) { return combine(state, a, b, false); }
+
+Real hmSub(CalcState& state, Real a, Real b) { return combine(state, a, b, true); }
+
+void showTime(Calculator& calc, Real v) {
+  // Step 1 and 2: the decimal display text, trailing zeros and point removed.
+  std::string text = decimalDisplayText(v);
+  // Step 3: the point becomes the colon, or whole hours get ":00".
+  const std::size_t point = text.find('.');
+  if (point != std::string::npos) {
+    text[point] = ':';
+  } else {
+    text += ":00";
+  }
+  // Step 4: at least two digits after the colon; 1.5 is 1 h 50 min, shown 1:50.
+  const std::size_t colon = text.find(':');
+  if (text.size() == colon + 2) text += '0';
+  // Step 5.
+  calc.state.puffer = text;
+  displayStep(calc);
+}
