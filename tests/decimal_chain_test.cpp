@@ -6,7 +6,12 @@
 
 #include "decimal/math/Power.h"
 #include "entry/display/Display.h"
+#include "entry/text/EntryText.h"
 #include "support/CalcHarness.h"
+
+using namespace zorbix;
+using namespace zorbix::decimal;
+using namespace zorbix::entry;
 
 using testing_support::CalcHarness;
 
@@ -189,32 +194,33 @@ TEST(Power, WorkedResults) {
       {-2, -2, "0.25"},      {-4, -0.5L, "0.5"},
   };
   for (const Case& c : cases) {
-    CalcHarness h;
-    const Real result = power(h.calc, c.base, c.exponent);
-    EXPECT_EQ(decimalDisplayText(result), c.shown) << c.base << " ^ " << c.exponent;
-    EXPECT_EQ(h.state().scratch, result);
+    const Checked<Real> result = power(c.base, c.exponent);
+    EXPECT_FALSE(result.refused()) << c.base << " ^ " << c.exponent;
+    EXPECT_EQ(decimalDisplayText(result.value), c.shown) << c.base << " ^ " << c.exponent;
   }
 }
 
 TEST(Power, NegativeBaseTakesItsSignFromTheIntegerPartOfTheExponent) {
-  CalcHarness h;
   // -8 ^ 1.5: integer part 1, odd, so negative; -2 ^ 2.5: integer part 2, even.
-  EXPECT_NEAR(static_cast<double>(power(h.calc, -8, 1.5L)), -22.627416997969522, 1e-12);
-  EXPECT_NEAR(static_cast<double>(power(h.calc, -2, 2.5L)), 5.656854249492381, 1e-12);
+  EXPECT_NEAR(static_cast<double>(power(-8, 1.5L).value), -22.627416997969522, 1e-12);
+  EXPECT_NEAR(static_cast<double>(power(-2, 2.5L).value), 5.656854249492381, 1e-12);
 }
 
 TEST(Power, ExponentLimit) {
-  CalcHarness h;
-  const Real big = power(h.calc, 10, 4931);
-  EXPECT_GT(big, 9.9e4930L);
-  EXPECT_LT(big, 1.01e4931L);
-  h.keys.add("<Enter>");
-  EXPECT_EQ(power(h.calc, 10, 4931.0000001L), 4931.0000001L);
-  EXPECT_EQ(h.field().substr(0, 8), "OV Error");
-  h.keys.add("<Enter>");
-  EXPECT_EQ(power(h.calc, 3, 4931.5L), 4931.5L);
+  const Checked<Real> big = power(10, 4931);
+  EXPECT_FALSE(big.refused());
+  EXPECT_GT(big.value, 9.9e4930L);
+  EXPECT_LT(big.value, 1.01e4931L);
+  // Beyond the limit the exponent itself comes back, refused.
+  const Checked<Real> beyond = power(10, 4931.0000001L);
+  EXPECT_EQ(beyond.refusal, Refusal::overflow);
+  EXPECT_EQ(beyond.value, 4931.0000001L);
+  EXPECT_EQ(power(3, 4931.5L).refusal, Refusal::overflow);
+  EXPECT_EQ(power(3, 4931.5L).value, 4931.5L);
   // A negative exponent is never refused for its size.
-  EXPECT_EQ(power(h.calc, 10, -6000), 0);
+  EXPECT_EQ(power(10, -6000).value, 0);
+  EXPECT_FALSE(power(10, -6000).refused());
+  EXPECT_EQ(power(0, -1).refusal, Refusal::divisionByZero);
 }
 
 TEST(Factorial, Counts) {

@@ -10,6 +10,9 @@
 #include "decimal/math/Power.h"
 #include "support/CalcHarness.h"
 
+using namespace zorbix;
+using namespace zorbix::decimal;
+
 using testing_support::CalcHarness;
 
 namespace {

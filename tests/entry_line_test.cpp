@@ -7,6 +7,9 @@
 #include "entry/display/Display.h"
 #include "support/CalcHarness.h"
 
+using namespace zorbix;
+using namespace zorbix::entry;
+
 using testing_support::CalcHarness;
 
 namespace {

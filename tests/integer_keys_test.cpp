@@ -8,6 +8,8 @@
 
 #include "support/CalcHarness.h"
 
+using namespace zorbix;
+
 using testing_support::CalcHarness;
 
 namespace {

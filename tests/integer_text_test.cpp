@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "integer/text/IntegerText.h"
+#include "integer/math/IntegerText.h"
+
+using namespace zorbix;
+using namespace zorbix::integer;
 
 namespace {
 

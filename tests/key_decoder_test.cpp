@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
-namespace console {
+using namespace zorbix;
+
+namespace zorbix::console {
 
 void PrintTo(const DosKey& key, std::ostream* os) {
   switch (key.kind) {
@@ -77,11 +79,17 @@ Keys decode(KeyDecoder& decoder) {
   return keys;
 }
 
+// Nothing is left in the decoder, not even the start of a sequence.
+bool drained(KeyDecoder& decoder) {
+  DosKey rest;
+  return decoder.next(rest, true) == KeyDecoder::Result::None;
+}
+
 Keys decodeAll(std::string_view bytes) {
   KeyDecoder decoder;
   decoder.push(bytes);
   Keys keys = decode(decoder);
-  EXPECT_TRUE(decoder.empty());
+  EXPECT_TRUE(drained(decoder));
   return keys;
 }
 
@@ -374,13 +382,12 @@ TEST(KeyDecoderEsc, LoneEscWaitsShortlyAndForceMakesItTheKey) {
   DosKey key;
   decoder.push("\x1b");
   EXPECT_EQ(decoder.next(key), KeyDecoder::Result::NeedMore);
-  EXPECT_FALSE(decoder.empty());
   EXPECT_LE(decoder.waitMs(), 50);
   EXPECT_GE(decoder.waitMs(), 10);
   ASSERT_EQ(decoder.next(key, true), KeyDecoder::Result::Key);
   EXPECT_EQ(key, ch(27));
   EXPECT_EQ(decoder.next(key), KeyDecoder::Result::None);
-  EXPECT_TRUE(decoder.empty());
+  EXPECT_TRUE(drained(decoder));
 }
 
 TEST(KeyDecoderEsc, EscPressedRepeatedlyInSeparateReads) {
@@ -546,7 +553,6 @@ TEST(KeyDecoderBroken, OverlongSequenceOverManyReads) {
     decoder.push("12;");
     ASSERT_EQ(decoder.next(key), KeyDecoder::Result::NeedMore) << "read " << i;
   }
-  EXPECT_FALSE(decoder.empty());
   EXPECT_GE(decoder.waitMs(), 300);
   decoder.push("~5");
   ASSERT_EQ(decoder.next(key), KeyDecoder::Result::Key);
@@ -580,7 +586,7 @@ TEST(KeyDecoderBroken, OverlongSequenceCutOffIsSettledByForce) {
   decoder.push("\x1b[" + std::string(50, '1'));
   ASSERT_EQ(decoder.next(key), KeyDecoder::Result::NeedMore);
   EXPECT_EQ(decoder.next(key, true), KeyDecoder::Result::None);
-  EXPECT_TRUE(decoder.empty());
+  EXPECT_TRUE(drained(decoder));
   decoder.push("7");  // typed later: a key of its own
   ASSERT_EQ(decoder.next(key), KeyDecoder::Result::Key);
   EXPECT_EQ(key, ch('7'));
@@ -668,7 +674,7 @@ TEST(KeyDecoderPaste, MegabyteGoesThroughInOrder) {
   }
   EXPECT_TRUE(inOrder);
   EXPECT_EQ(count, lines * expected.size());
-  EXPECT_TRUE(decoder.empty());
+  EXPECT_TRUE(drained(decoder));
 }
 
 TEST(KeyDecoderPaste, ReadsArriveWhileKeysAreLeft) {
@@ -865,4 +871,4 @@ TEST(KeyDecoderTerminals, UsersTableAgreesWithTheTestedOne) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace zorbix::console

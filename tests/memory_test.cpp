@@ -11,6 +11,9 @@
 #include "decimal/keys/Memory.h"
 #include "support/CalcHarness.h"
 
+using namespace zorbix;
+using namespace zorbix::decimal;
+
 using testing_support::CalcHarness;
 
 namespace {
@@ -150,8 +153,7 @@ TEST(MemoryKeys, EachModesForm) {
     s.mem = c.mem;
     s.x = c.x;
     s.hexa = c.hexa;
-    h.keys.add(c.second);
-    memoryKey(h.calc);
+    h.press(std::string("M ") + c.second);
     const std::string label = std::to_string(static_cast<int>(c.mode)) + " " + c.second;
     EXPECT_EQ(s.mem, c.memAfter) << label;
     EXPECT_EQ(s.x, c.xAfter) << label;
@@ -182,8 +184,7 @@ TEST(MemoryKeys, TimeAddsAndSubtractsInHoursAndMinutes) {
     s.timeMode = true;
     s.mem = c.mem;
     s.x = c.x;
-    h.keys.add(c.second);
-    memoryKey(h.calc);
+    h.press(std::string("M ") + c.second);
     EXPECT_NEAR(static_cast<double>(s.mem), static_cast<double>(c.memAfter), 1e-15)
         << static_cast<double>(c.mem) << c.second << static_cast<double>(c.x);
     EXPECT_EQ(s.x, c.x);

@@ -19,6 +19,9 @@
 
 #include "entry/text/NumberText.h"
 
+using namespace zorbix;
+using namespace zorbix::entry;
+
 namespace {
 
 // ---------------------------------------------------------------------------------------

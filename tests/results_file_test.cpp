@@ -31,6 +31,9 @@
 #include "results/ResultsFile.h"
 #include "support/CalcHarness.h"
 
+using namespace zorbix;
+using namespace zorbix::results;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -6,6 +6,7 @@
 
 #include "support/ByteDriver.h"
 
+
 using testing_support::driveBytes;
 
 namespace {

@@ -3,6 +3,8 @@
 
 #include "console/screen/ScreenModel.h"
 
+using namespace zorbix;
+
 using console::Cell;
 using console::ScreenModel;
 

@@ -8,6 +8,9 @@
 #include "shell/panel/Panel.h"
 #include "support/CalcHarness.h"
 
+using namespace zorbix;
+using namespace zorbix::shell;
+
 using testing_support::CalcHarness;
 
 namespace {
@@ -112,9 +115,9 @@ TEST(StartUp, TallerScreenKeepsThePanelWhereTheCursorWas) {
 TEST(StartUp, ParameterOnlyPrintsTheDirectModeMessage) {
   console::ScreenModel screen;
   testing_support::ScriptedKeys keys;
-  console::Console con(screen, keys);
+  console::Console con(screen);
   Calculator calc(con);
-  EXPECT_EQ(run(calc, "x"), 0);
+  EXPECT_EQ(run(calc, keys, "x"), 0);
   EXPECT_EQ(screen.text(1, 1, 30), "Direktmode noch ohne Funktion!");
   EXPECT_EQ(screen.whereY(), 2);
   EXPECT_EQ(screen.text(3), std::string(80, ' '));  // no panel
@@ -210,24 +213,26 @@ TEST(KeyLoop, ErrorDismissedWithCtrlCEnds) {
 
 TEST(Panel, ErrorLineWaitsOnItsLastCharacter) {
   CalcHarness h;
-  h.keys.add("+");
-  showError(h.calc, "DIV/0 Error");
-  EXPECT_EQ(h.state().key, '+');
+  showError(h.calc, Refusal::divisionByZero);
+  EXPECT_EQ(h.state().awaiting, Awaiting::errorKey);
   EXPECT_EQ(h.rowText(4, 9, 19), "DIV/0 Error");
   EXPECT_EQ(h.colourAt(9, 4), 12);
   EXPECT_EQ(h.colourAt(19, 4), 12);
   EXPECT_EQ(h.screen.whereX(), 19);
-  EXPECT_EQ(h.screen.color(), 10);
   // Only the message's cells are written: the rest of the field keeps the "0".
   EXPECT_EQ(h.rowText(4, 71, 71), "0");
+  h.press("+");
+  EXPECT_EQ(h.state().key, '+');
+  EXPECT_EQ(h.state().awaiting, Awaiting::nothing);
+  EXPECT_EQ(h.screen.color(), 10);
 }
 
-TEST(Panel, ErrorLineReadsAnExtendedKeyWhole) {
+TEST(Panel, ErrorLineUsesUpAnExtendedKeyWhole) {
   CalcHarness h;
-  h.keys.add("<F6> 5");
-  showError(h.calc, "Error");
-  EXPECT_EQ(h.state().key, 0);
-  EXPECT_EQ(h.keys.pending(), 1u);  // the scan code was read and dropped, "5" remains
+  showError(h.calc, Refusal::invalid);
+  h.press("<F6> 5");
+  EXPECT_EQ(h.state().key, '5');  // F6 was used up whole; 5 was typed after it
+  EXPECT_EQ(h.display(), "5");
   EXPECT_FALSE(h.state().hexMode);
 }
 

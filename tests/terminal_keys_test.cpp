@@ -18,6 +18,8 @@
 #include "console/terminal/TerminalKeys.h"
 #include "console/terminal/Tty.h"
 
+using namespace zorbix;
+
 using console::TerminalKeys;
 
 namespace {

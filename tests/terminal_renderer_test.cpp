@@ -14,6 +14,8 @@
 #include "console/terminal/TerminalRenderer.h"
 #include "support/CalcHarness.h"
 
+using namespace zorbix;
+
 using console::Cell;
 using console::Charset;
 using console::ScreenModel;
@@ -459,10 +461,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RandomCase{25, 80, Charset::Utf8, false}, RandomCase{24, 80, Charset::Utf8, false},
                       RandomCase{26, 120, Charset::Utf8, false}, RandomCase{24, 76, Charset::Utf8, false},
                       RandomCase{25, 80, Charset::Utf8, true}, RandomCase{25, 80, Charset::DecGraphics, false},
-                      RandomCase{24, 81, Charset::DecGraphics, true}, RandomCase{25, 80, Charset::Ascii, false}),
+                      RandomCase{24, 81, Charset::DecGraphics, true}),
     [](const ::testing::TestParamInfo<RandomCase>& info) {
       const RandomCase& p = info.param;
-      const char* charset = p.charset == Charset::Utf8 ? "utf8" : p.charset == Charset::DecGraphics ? "dec" : "ascii";
+      const char* charset = p.charset == Charset::Utf8 ? "utf8" : "dec";
       return std::to_string(p.termCols) + "x" + std::to_string(p.termRows) + "_" + charset +
              (p.lfReturns ? "_onlcr" : "");
     });
@@ -758,22 +760,21 @@ TEST(RendererRepaint, ReleaseResetsAttributesOnlyWhenSet) {
 }
 
 // ---------------------------------------------------------------------------------------
-// The DEC line-drawing and ASCII charsets.
+// The DEC line-drawing set.
 
 TEST(RendererCharsets, BoxCharactersAndStandIns) {
   struct Case {
     const char* utf8;
     const char* dec;    // as a DEC terminal shows it
-    const char* ascii;
   };
   const Case cases[] = {
-      {"═", "─", "-"}, {"║", "│", "|"}, {"╔", "┌", "+"}, {"╬", "┼", "+"}, {"┘", "┘", "+"},
-      {"╩", "┴", "+"}, {"╠", "├", "+"}, {"╣", "┤", "+"}, {"╦", "┬", "+"}, {"■", "◆", "#"},
-      {"·", "·", "."}, {"ü", "u", "u"}, {"≡", "=", "="}, {"A", "A", "A"}, {"q", "q", "q"},
-      {"+", "+", "+"}, {"0", "0", "0"}, {"_", "_", "_"},
+      {"═", "─"}, {"║", "│"}, {"╔", "┌"}, {"╬", "┼"}, {"┘", "┘"}, {"╩", "┴"},
+      {"╠", "├"}, {"╣", "┤"}, {"╦", "┬"}, {"■", "◆"}, {"·", "·"}, {"ü", "u"},
+      {"≡", "="}, {"A", "A"}, {"q", "q"}, {"+", "+"}, {"0", "0"}, {"_", "_"},
   };
   for (const Case& c : cases) {
-    for (const Charset charset : {Charset::DecGraphics, Charset::Ascii}) {
+    {
+      const Charset charset = Charset::DecGraphics;
       ScreenModel model(25, 1, 1);
       TerminalRenderer renderer(optionsFor(25, 80, 1, 1, charset));
       model.setColor(7);
@@ -782,7 +783,7 @@ TEST(RendererCharsets, BoxCharactersAndStandIns) {
       const std::string bytes = renderer.render(model);
       vt.feed(bytes);
       ASSERT_TRUE(vt.errors().empty()) << c.utf8 << ": " << vt.errors().front();
-      const char* want = charset == Charset::DecGraphics ? c.dec : c.ascii;
+      const char* want = c.dec;
       EXPECT_EQ(vt.at(1, 1).glyph, want) << c.utf8;
       EXPECT_EQ(vt.at(3, 1).glyph, want) << c.utf8;
       EXPECT_FALSE(vt.graphics()) << c.utf8;
@@ -792,17 +793,17 @@ TEST(RendererCharsets, BoxCharactersAndStandIns) {
 }
 
 TEST(RendererCharsets, PanelInTheLineDrawingSetKeepsItsLayout) {
-  for (const Charset charset : {Charset::DecGraphics, Charset::Ascii}) {
+  {
+    const Charset charset = Charset::DecGraphics;
     testing_support::CalcHarness calc(25, 1, 1);
     TerminalRenderer renderer(optionsFor(25, 80, 1, 1, charset));
     Vt vt(25, 80);
     vt.feed(renderer.render(calc.screen));
     expectShows(vt, calc.screen, 25, 80, charset, "panel");
-    const bool dec = charset == Charset::DecGraphics;
-    EXPECT_EQ(vt.text(1, 6, 7), dec ? "┌─" : "+-");
-    EXPECT_EQ(vt.text(7, 8, 13), dec ? "│ Bin<" : "| Bin<");
+    EXPECT_EQ(vt.text(1, 6, 7), "┌─");
+    EXPECT_EQ(vt.text(7, 8, 13), "│ Bin<");
     EXPECT_EQ(vt.at(9, 7).glyph, " ");  // no marker before Bin
-    EXPECT_EQ(vt.at(18, 7).glyph, dec ? "◆" : "#");
+    EXPECT_EQ(vt.at(18, 7).glyph, "◆");
     EXPECT_NE(vt.text(9, 1, 75).find("<Rucktaste>"), std::string::npos) << vt.text(9, 1, 75);
   }
 }

@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "entry/display/Display.h"
 #include "support/CalcHarness.h"
 #include "time/math/TimeMath.h"
+
+using namespace zorbix;
+using namespace zorbix::entry;
+using namespace zorbix::time;
 
 using testing_support::CalcHarness;
 
@@ -177,12 +182,10 @@ TEST(TimeKeys, RegressionWholeHourTotalsShowedSixtyMinutes) {
     h.press(c.keys);
     EXPECT_EQ(h.display(), c.shown) << c.keys;
   }
-  CalcHarness h;
-  EXPECT_EQ(hmAdd(h.state(), 0.01L, 0.59L), 1);
-  EXPECT_EQ(h.state().scratch, 60);
-  EXPECT_EQ(hmAdd(h.state(), 0.07L, 0.53L), 1);
-  EXPECT_EQ(hmSub(h.state(), 1.03L, 0.03L), 1);
-  EXPECT_EQ(hmSub(h.state(), 0.03L, 1.03L), -1);
+  EXPECT_EQ(hmAdd(0.01L, 0.59L).value, 1);
+  EXPECT_EQ(hmAdd(0.07L, 0.53L).value, 1);
+  EXPECT_EQ(hmSub(1.03L, 0.03L).value, 1);
+  EXPECT_EQ(hmSub(0.03L, 1.03L).value, -1);
 }
 
 // Every sum and difference of two whole-minute times from 0:00 to 2:59, typed and shown.
@@ -250,21 +253,12 @@ TEST(TimeMath, FractionalMinutesKeepTheirDecimals) {
   };
   for (const Case& c : cases) {
     TimeCalc h;
-    const Real result = c.subtract ? hmSub(h.state(), c.a, c.b) : hmAdd(h.state(), c.a, c.b);
-    showTime(h.calc, result);
+    const Checked<Real> result = c.subtract ? hmSub(c.a, c.b) : hmAdd(c.a, c.b);
+    ASSERT_FALSE(result.refused());
+    showTime(h.calc, result.value);
     EXPECT_EQ(h.display(), c.shown) << static_cast<double>(c.a) << (c.subtract ? " - " : " + ")
                                     << static_cast<double>(c.b);
   }
-}
-
-TEST(TimeMath, TheTotalMinuteCountIsLeftInScratch) {
-  CalcHarness h;
-  hmAdd(h.state(), 1.30L, 0.45L);
-  EXPECT_EQ(h.state().scratch, 135);
-  hmSub(h.state(), 0.30L, 1.00L);
-  EXPECT_EQ(h.state().scratch, -30);
-  hmAdd(h.state(), 1.75L, 0);
-  EXPECT_EQ(h.state().scratch, 135);
 }
 
 TEST(TimeKeys, MemoryCommand) {
@@ -366,7 +360,6 @@ TEST(TimeKeys, OverflowIsRefusedAndKeepsTheRegister) {
     EXPECT_EQ(h.state().x, c.xAfter) << c.keys;
     EXPECT_EQ(h.state().mem, c.memAfter) << c.keys;
     EXPECT_TRUE(std::isfinite(h.state().y)) << c.keys;
-    EXPECT_TRUE(std::isfinite(h.state().scratch)) << c.keys;
     EXPECT_EQ(h.display(), c.shownAfter ? c.shownAfter : bigText) << c.keys;
     EXPECT_EQ(h.colourAt(71, h.displayRow()), 10) << c.keys;
   }
@@ -386,17 +379,15 @@ TEST(TimeKeys, TheKeyThatDismissesAnOverflowBecomesThePendingOperator) {
   }
 }
 
-TEST(TimeMath, OverflowComesBackNonFiniteWithScratchUntouched) {
-  CalcHarness h;
-  h.state().scratch = 7;
-  EXPECT_FALSE(std::isfinite(hmAdd(h.state(), 1e4931L, 1)));
-  EXPECT_FALSE(std::isfinite(hmSub(h.state(), 1e4931L, 1e4931L)));
-  EXPECT_FALSE(std::isfinite(hmAdd(h.state(), 1.1e4930L, 1.1e4930L)));  // the total overflows
-  EXPECT_EQ(h.state().scratch, 7);
+TEST(TimeMath, ATotalBeyondTheRangeIsRefused) {
+  EXPECT_EQ(hmAdd(1e4931L, 1).refusal, Refusal::overflow);
+  EXPECT_EQ(hmSub(1e4931L, 1e4931L).refusal, Refusal::overflow);
+  EXPECT_EQ(hmAdd(1.1e4930L, 1.1e4930L).refusal, Refusal::overflow);  // the total overflows
   // Just below: the minute count and the result fit.
-  const Real result = hmAdd(h.state(), 1e4929L, 0);
-  EXPECT_TRUE(std::isfinite(result));
-  EXPECT_NEAR(static_cast<double>(result / 1e4929L), 1.0, 1e-15);
+  const Checked<Real> result = hmAdd(1e4929L, 0);
+  ASSERT_FALSE(result.refused());
+  EXPECT_TRUE(std::isfinite(result.value));
+  EXPECT_NEAR(static_cast<double>(result.value / 1e4929L), 1.0, 1e-15);
 }
 
 }  // namespace

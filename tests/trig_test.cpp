@@ -10,28 +10,19 @@
 #include "decimal/math/Trig.h"
 #include "support/CalcHarness.h"
 
+using namespace zorbix;
+using namespace zorbix::decimal;
+
 using testing_support::CalcHarness;
 
 namespace {
 
 constexpr int kLightRed = 12;
 
-constexpr Real kHalfPi = 0xC.90FDAA22168C235p-3L;
-constexpr Real kLimit = 0xF.FFFFFFFFFFFFFFBp+71L;  // 2^75 - 10240
-
-// The exponent field (with the sign bit) and the significand of an extended value.
-struct Bits {
-  std::uint16_t signExponent;
-  std::uint64_t significand;
-};
-Bits bitsOf(Real v) {
-  unsigned char bytes[sizeof(Real)];
-  std::memcpy(bytes, &v, sizeof v);
-  Bits b{};
-  std::memcpy(&b.significand, bytes, 8);
-  std::memcpy(&b.signExponent, bytes + 8, 2);
-  return b;
-}
+// The 64 leading bits of pi, rounded to nearest: pi = 0xC90FDAA22168C234C4C6... * 2^-62.
+constexpr std::uint64_t kPiSignificand = 0xC90FDAA22168C235u;
+const Real kHalfPi = kPi / 2;                        // halving is exact
+const Real kLimit = std::ldexp(1.0L, 75) - 10240;    // the argument limit in radians
 
 struct DisplayCase {
   const char* keys;
@@ -69,30 +60,22 @@ std::string typedWithZeros(const std::string& digits, int zeros) {
 
 }  // namespace
 
-TEST(TrigConstants, BitPatterns) {
-  EXPECT_EQ(bitsOf(kPi).signExponent, 0x4000);
-  EXPECT_EQ(bitsOf(kPi).significand, 0xC90FDAA22168C235u);
-  EXPECT_EQ(bitsOf(kHalfPi).signExponent, 0x3FFF);
-  EXPECT_EQ(bitsOf(kLimit).signExponent, 0x4049);
-  EXPECT_EQ(bitsOf(kLimit).significand, 0xFFFFFFFFFFFFFFFBu);
-  EXPECT_EQ(kLimit, std::ldexp(1.0L, 75) - 10240);
-  // The inverse functions return the program's constants themselves.
-  EXPECT_EQ(bitsOf(arcSin(1)).signExponent, 0x3FFF);
-  EXPECT_EQ(bitsOf(arcSin(1)).significand, 0xC90FDAA22168C235u);
-  EXPECT_EQ(bitsOf(arcCos(-1)).signExponent, 0x4000);
-  EXPECT_EQ(bitsOf(arcCos(-1)).significand, 0xC90FDAA22168C235u);
-  EXPECT_EQ(bitsOf(arcSin(-1)).signExponent, 0xBFFF);
-  EXPECT_EQ(arcCos(0), kHalfPi);
+TEST(TrigConstants, PiAndTheInverseFunctionsAreTheNearestValues) {
+  EXPECT_TRUE(sameBits(kPi, 0x4000, kPiSignificand));
+  EXPECT_EQ(displayAfter("p"), "3.14159265358979324");
+  // The inverse functions give pi and pi/2 exactly at the ends of their domains.
+  EXPECT_TRUE(sameBits(arcSin(1), 0x3FFF, kPiSignificand));
+  EXPECT_TRUE(sameBits(arcCos(-1), 0x4000, kPiSignificand));
+  EXPECT_TRUE(sameBits(arcSin(-1), 0xBFFF, kPiSignificand));
+  EXPECT_TRUE(sameBits(arcCos(0), 0x3FFF, kPiSignificand));
   EXPECT_EQ(arcCos(1), 0);
   EXPECT_EQ(arcSin(0), 0);
 }
 
 TEST(TrigConversions, UnitsAndOrder) {
-  CalcState deg;
-  deg.degMode = true;
-  CalcState grd;
-  grd.grdMode = true;
-  const CalcState rad;
+  const AngleUnit deg = AngleUnit::deg;
+  const AngleUnit grd = AngleUnit::grd;
+  const AngleUnit rad = AngleUnit::rad;
   EXPECT_EQ(toRadians(deg, 180), kPi);
   EXPECT_EQ(toRadians(grd, 200), kPi);
   EXPECT_EQ(toRadians(deg, 90), kHalfPi);
@@ -201,7 +184,6 @@ TEST(TrigKeys, ArgumentLimitInRadians) {
     after.press(std::string(c.key) + " <Space>");
     if (*c.message != 0) {
       EXPECT_EQ(after.state().x, c.x) << c.key;
-      EXPECT_EQ(after.state().scratch, c.x) << c.key;
     } else {
       EXPECT_TRUE(std::isfinite(after.state().x)) << c.key;
       EXPECT_NE(after.state().x, c.x) << c.key;

@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <functional>
 
-struct Calculator;
+#include "shell/state/Calculator.h"
+
+namespace zorbix::results {
 
 struct FileCalls {
   std::function<ssize_t(int fd, const void* data, std::size_t size)> write = ::write;
@@ -18,3 +20,5 @@ struct FileCalls {
 
 // saveResults with these calls in place of the system's own.
 void saveResults(Calculator& calc, const FileCalls& calls);
+
+}  // namespace zorbix::results

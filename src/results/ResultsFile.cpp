@@ -11,9 +11,10 @@
 #include <string_view>
 
 #include "entry/text/NumberText.h"
-#include "integer/text/IntegerText.h"
+#include "integer/math/IntegerText.h"
 #include "results/FileCalls.h"
 
+namespace zorbix::results {
 namespace {
 
 constexpr char kEndOfFileMark = 26;
@@ -26,7 +27,7 @@ void addLine(std::string& record, std::string_view line) {
 }
 
 // Registers are written in full: 18 decimals, the zeros the display drops included.
-std::string realText(Real v) { return formatReal(v, 0, 20); }
+std::string realText(Real v) { return entry::formatReal(v, 0, 20); }
 
 // A descriptor that is closed when it goes out of scope, unless released.
 class Descriptor {
@@ -141,9 +142,9 @@ std::string resultsRecord(const CalcState& state) {
   addLine(record, "Puffer=" + state.puffer);
   if (state.mem != 0) addLine(record, "Mem=" + realText(state.mem));  // -0 == 0: no line
   addLine(record, "x=" + realText(state.x));
-  addLine(record, "hexa=$" + toHexText(state.hexa));
+  addLine(record, "hexa=$" + integer::toHexText(state.hexa));
   addLine(record, "y=" + realText(state.y));
-  addLine(record, "hexb=$" + toHexText(state.hexb));
+  addLine(record, "hexb=$" + integer::toHexText(state.hexb));
   addLine(record, "");
   return record;
 }
@@ -202,3 +203,5 @@ void saveResults(Calculator& calc, const FileCalls& calls) {
   if (regular && undoOn >= 0) restore(calls, undoOn, cutAt, tail);
   calc.console.close(error, failureReport(path, error));
 }
+
+}  // namespace zorbix::results

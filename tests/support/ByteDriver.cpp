@@ -1,112 +1,113 @@
-// The byte-driven calculator with its checks after every key.
+// The byte-driven calculator with its checks after every key. The bytes come from a file
+// through the program's own terminal key input, its decoder and its key loop.
 #include "support/ByteDriver.h"
 
-#include <cmath>
-#include <deque>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "console/screen/Console.h"
-#include "console/terminal/KeyDecoder.h"
+#include "console/terminal/TerminalKeys.h"
 #include "shell/loop/KeyLoop.h"
+#include "shell/panel/Panel.h"
 
 namespace testing_support {
 namespace {
 
+using namespace zorbix;
+
 constexpr unsigned char kMarker = 254;
 
-// Feeds the calculator the keys decoded from a fixed byte string, checking the screen and
-// the state each time the calculator asks for a key.
-class CheckedBytes : public console::KeyInput {
+// Counts the key codes the key loop reads (an extended key as one).
+class CountedKeys : public console::KeyInput {
  public:
-  CheckedBytes(std::string_view bytes, const Calculator*& calc, DriveResult& result)
-      : calc_(calc), result_(result) {
-    decoder_.push(bytes);
-  }
-
+  explicit CountedKeys(console::KeyInput& keys) : keys_(keys) {}
   int nextCode() override {
-    if (calc_ != nullptr && result_.failure.empty()) check(*calc_);
-    if (!result_.failure.empty()) return console::kInputClosed;
-    if (!queued_.empty()) return take();
-    console::DosKey key;
-    for (;;) {
-      auto r = decoder_.next(key, false);
-      if (r == console::KeyDecoder::Result::NeedMore) r = decoder_.next(key, true);
-      if (r == console::KeyDecoder::Result::None) {
-        exhausted_ = true;
-        return console::kInputClosed;
-      }
-      if (r == console::KeyDecoder::Result::Key) break;
-    }
-    ++result_.keys;
-    switch (key.kind) {
-      case console::DosKey::Kind::Break: return console::kBreak;
-      case console::DosKey::Kind::Extended: queued_.push_back(key.code); return 0;
-      case console::DosKey::Kind::Char: return key.code;
-    }
-    return console::kInputClosed;
-  }
-
-  bool exhausted() const { return exhausted_; }
-
- private:
-
-  int take() {
-    int code = queued_.front();
-    queued_.pop_front();
+    const int code = keys_.nextCode();
+    if (!extended_ && code >= 0) ++count;
+    extended_ = code == 0 && !extended_;
+    if (code < 0) closed = code == console::kInputClosed;
     return code;
   }
+  int closedStatus() const override { return keys_.closedStatus(); }
+  std::size_t count = 0;
+  bool closed = false;
 
-  void fail(std::string what) {
-    if (result_.failure.empty()) result_.failure = std::move(what);
-  }
-
-  void check(const Calculator& calc) {
-    const CalcState& s = calc.state;
-    const console::ScreenModel& screen = calc.console.screen();
-    for (Real v : {s.x, s.y, s.mem}) {
-      if (!std::isfinite(v)) fail("a register holds an infinity or a not-a-number");
-    }
-    const int row = s.displayRow;
-    if (row != 4) fail("the display row moved");
-    if (screen.text(row, 1, 8) != "     \xB3 \xB3") fail("the display text left its field");
-    if (!calc.console.closed() && screen.text(row, 72, 75) != " \xB3 \xB3") {
-      fail("the display text ran over the frame");
-    }
-    const auto marked = [&](int cell) { return screen.cell(cell + 9, row + 3).ch == kMarker; };
-    int numberMarks = 0;
-    for (int cell : {0, 9, 18, 27}) numberMarks += marked(cell);
-    int angleMarks = 0;
-    for (int cell : {37, 46, 55}) angleMarks += marked(cell);
-    if (numberMarks != 1 || angleMarks != 1) fail("not exactly one mode and one angle marker");
-    const int modeCell = s.binMode ? 0 : s.hexMode ? 18 : s.timeMode ? 27 : 9;
-    const int angleCell = s.degMode ? 46 : s.grdMode ? 55 : 37;
-    if (!marked(modeCell) || !marked(angleCell)) fail("the markers disagree with the flags");
-    if (s.binMode + s.hexMode + s.timeMode > 1 || (s.degMode && s.grdMode)) {
-      fail("more than one mode flag set");
-    }
-  }
-
-  console::KeyDecoder decoder_;
-  std::deque<int> queued_;
-  bool exhausted_ = false;
-  const Calculator*& calc_;
-  DriveResult& result_;
+ private:
+  console::KeyInput& keys_;
+  bool extended_ = false;
 };
+
+// What must hold after every key: a failure's description, or empty.
+std::string check(const Calculator& calc, int displayRow) {
+  const CalcState& s = calc.state;
+  const console::ScreenModel& screen = calc.console.screen();
+  for (Real v : {s.x, s.y, s.mem}) {
+    if (!isFinite(v)) return "a register holds an infinity or a not-a-number";
+  }
+  const int row = s.displayRow;
+  if (row != displayRow) return "the display row moved";
+  if (screen.text(row, 1, 8) != "     \xB3 \xB3") return "the display text left its field";
+  if (!calc.console.closed() && screen.text(row, 72, 75) != " \xB3 \xB3") {
+    return "the display text ran over the frame";
+  }
+  const int markerRow = row + shell::kMarkerRowOffset;
+  const auto marked = [&](int cell) { return screen.cell(cell + 9, markerRow).ch == kMarker; };
+  int numberMarks = 0;
+  for (int cell : {0, 9, 18, 27}) numberMarks += marked(cell);
+  int angleMarks = 0;
+  for (int cell : {37, 46, 55}) angleMarks += marked(cell);
+  if (numberMarks != 1 || angleMarks != 1) return "not exactly one mode and one angle marker";
+  const int modeCell = s.binMode ? 0 : s.hexMode ? 18 : s.timeMode ? 27 : 9;
+  const int angleCell = s.degMode ? 46 : s.grdMode ? 55 : 37;
+  if (!marked(modeCell) || !marked(angleCell)) return "the markers disagree with the flags";
+  if (s.binMode + s.hexMode + s.timeMode > 1 || (s.degMode && s.grdMode)) {
+    return "more than one mode flag set";
+  }
+  return {};
+}
+
+// The bytes as a file to read from, removed when it is closed.
+int fileOf(std::string_view bytes) {
+  std::FILE* file = std::tmpfile();
+  if (file == nullptr) return -1;
+  const int fd = ::dup(fileno(file));
+  std::fclose(file);
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  ::lseek(fd, 0, SEEK_SET);
+  return fd;
+}
 
 }  // namespace
 
 DriveResult driveBytes(std::string_view bytes) {
   DriveResult result;
-  const Calculator* watched = nullptr;
-  CheckedBytes keys(bytes, watched, result);
+  const int fd = fileOf(bytes);
+  if (fd < 0) {
+    result.failure = "no temporary file for the bytes";
+    return result;
+  }
+  console::TerminalKeys terminal(fd, {});
+  CountedKeys keys(terminal);
   console::ScreenModel screen;
-  console::Console con(screen, keys);
+  console::Console con(screen);
   Calculator calc(con);
   calc.resultsPath = "/nonexistent-directory/ERGEBNIS.TXT";  // F2 is skipped silently
-  startUp(calc, "");
-  watched = &calc;
-  while (handleKey(calc)) {
+  shell::startUp(calc, "");
+  const int displayRow = calc.state.displayRow;
+  result.failure = check(calc, displayRow);
+  while (result.failure.empty() && shell::step(calc, keys)) {
+    result.failure = check(calc, displayRow);
   }
-  result.ended = !keys.exhausted();
+  if (result.failure.empty()) result.failure = check(calc, displayRow);
+  ::close(fd);
+  result.keys = keys.count;
+  result.ended = !keys.closed;
   return result;
 }
 

@@ -6,30 +6,34 @@
 
 namespace testing_support {
 
+using namespace zorbix;
+
 CalcHarness::CalcHarness(int rows, int cursorCol, int cursorRow)
-    : screen(rows, cursorCol, cursorRow), console(screen, keys), calc(console) {
-  startUp(calc, "");
+    : screen(rows, cursorCol, cursorRow), console(screen), calc(console) {
+  shell::startUp(calc, "");
 }
 
-CalcHarness::~CalcHarness() {
-  keys.close();
-  if (loop_.joinable()) loop_.join();
+void CalcHarness::run() {
+  while (!ended_ && !keys.empty()) {
+    if (!shell::step(calc, keys)) {
+      ended_ = true;
+      status_ = shell::finish(calc);
+    }
+  }
 }
 
 bool CalcHarness::press(std::string_view notation) {
-  if (!loop_.joinable()) {
-    keys.setWaiting(true);
-    loop_ = std::thread([this] {
-      while (handleKey(calc)) {
-      }
-      status_ = finish(calc);
-      ended_ = true;
-      keys.readerStopped();
-    });
-  }
   keys.add(notation);
-  keys.waitIdle();
+  run();
   return !ended_;
+}
+
+void CalcHarness::endInput() {
+  if (ended_) return;
+  if (!shell::step(calc, keys)) {  // no keys left: the loop reads the end of the input
+    ended_ = true;
+    status_ = shell::finish(calc);
+  }
 }
 
 std::string CalcHarness::field() const {
@@ -38,8 +42,8 @@ std::string CalcHarness::field() const {
 
 std::string CalcHarness::display() const {
   std::string text = field();
-  text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size()
-                                                                   : text.find_first_not_of(' '));
+  const std::size_t first = text.find_first_not_of(' ');
+  text.erase(0, first == std::string::npos ? text.size() : first);
   return text;
 }
 

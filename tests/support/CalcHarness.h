@@ -1,9 +1,9 @@
-// A calculator on an in-memory screen with scripted keys, started as the program starts.
+// A calculator on an in-memory screen with scripted keys, started as the program starts,
+// and driven synchronously: press keys, then look at the screen.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "console/screen/Console.h"
 #include "shell/state/Calculator.h"
@@ -11,25 +11,21 @@
 
 namespace testing_support {
 
-// The key loop runs on a thread of its own from the first press() on, so a test can stop
-// in the middle of a handler (an error message waiting for its key, a memory command
-// waiting for its second key) and look at the screen. Before the first press() the test
-// may call the program's routines directly; afterwards it only looks and presses.
 class CalcHarness {
  public:
   // A screen of `rows` rows with the cursor at the given place; startUp runs at once.
   explicit CalcHarness(int rows = 25, int cursorCol = 1, int cursorRow = 1);
-  ~CalcHarness();
-  CalcHarness(const CalcHarness&) = delete;
-  CalcHarness& operator=(const CalcHarness&) = delete;
 
-  // Plays the keys (see keyCodes) and returns once the calculator waits for a key with
-  // none left, or has ended. False once the program ended.
+  // Plays the keys (see keyCodes) through the key loop, one key after the other, until
+  // they are used up or the program ended; the calculator may then await one more key (an
+  // error message, the memory command). False once the program ended.
   bool press(std::string_view notation);
+  // The input ends, as a pipe's end or a closed terminal: the key loop reads no more keys.
+  void endInput();
   bool ended() const { return ended_; }
   int exitStatus() const { return status_; }
 
-  CalcState& state() { return calc.state; }
+  zorbix::CalcState& state() { return calc.state; }
 
   // The display field, columns 9 to 71, with its leading blanks removed.
   std::string display() const;
@@ -42,14 +38,15 @@ class CalcHarness {
   int colourAt(int col, int row) const { return screen.cell(col, row).colour; }
   int displayRow() const { return calc.state.displayRow; }
 
-  console::ScreenModel screen;
+  zorbix::console::ScreenModel screen;
   ScriptedKeys keys;
-  console::Console console;
-  Calculator calc;
+  zorbix::console::Console console;
+  zorbix::Calculator calc;
 
  private:
-  std::thread loop_;
-  bool ended_ = false;  // written by the loop thread before it reports that it stopped
+  void run();
+
+  bool ended_ = false;
   int status_ = 0;
 };
 

@@ -72,55 +72,14 @@ std::vector<int> keyCodes(std::string_view notation) {
 void ScriptedKeys::add(std::string_view notation) { addCodes(keyCodes(notation)); }
 
 void ScriptedKeys::addCodes(const std::vector<int>& codes) {
-  std::lock_guard lock(mutex_);
   codes_.insert(codes_.end(), codes.begin(), codes.end());
-  changed_.notify_all();
 }
 
 int ScriptedKeys::nextCode() {
-  std::unique_lock lock(mutex_);
-  if (waitingMode_) {
-    readerWaiting_ = true;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return !codes_.empty() || closed_; });
-    readerWaiting_ = false;
-  }
-  if (codes_.empty()) return console::kInputClosed;
-  int code = codes_.front();
+  if (codes_.empty()) return zorbix::console::kInputClosed;
+  const int code = codes_.front();
   codes_.pop_front();
   return code;
-}
-
-bool ScriptedKeys::empty() const {
-  std::lock_guard lock(mutex_);
-  return codes_.empty();
-}
-
-std::size_t ScriptedKeys::pending() const {
-  std::lock_guard lock(mutex_);
-  return codes_.size();
-}
-
-void ScriptedKeys::setWaiting(bool waiting) {
-  std::lock_guard lock(mutex_);
-  waitingMode_ = waiting;
-}
-
-void ScriptedKeys::waitIdle() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return (readerWaiting_ && codes_.empty()) || readerStopped_; });
-}
-
-void ScriptedKeys::close() {
-  std::lock_guard lock(mutex_);
-  closed_ = true;
-  changed_.notify_all();
-}
-
-void ScriptedKeys::readerStopped() {
-  std::lock_guard lock(mutex_);
-  readerStopped_ = true;
-  changed_.notify_all();
 }
 
 }  // namespace testing_support

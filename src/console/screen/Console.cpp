@@ -1,23 +1,7 @@
-// The console: screen operations forward to the model; reads come from the key input.
+// The console: screen operations forward to the model; close records how the program ends.
 #include "console/screen/Console.h"
 
-namespace console {
-
-int Console::readKey() {
-  if (closed_) return 3;
-  int code = keys_.nextCode();
-  if (code == kBreak) {
-    screen_.write("^C");
-    screen_.lineEnd();
-    close(255);
-    return 3;
-  }
-  if (code < 0 || code > 255) {
-    close(keys_.closedStatus());
-    return 3;
-  }
-  return code;
-}
+namespace zorbix::console {
 
 void Console::close(int status, std::string report) {
   if (closed_) return;
@@ -26,4 +10,4 @@ void Console::close(int status, std::string report) {
   report_ = std::move(report);
 }
 
-}  // namespace console
+}  // namespace zorbix::console

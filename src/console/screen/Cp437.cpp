@@ -3,7 +3,7 @@
 
 #include <array>
 
-namespace console {
+namespace zorbix::console {
 namespace {
 
 constexpr char32_t kGlyphs[256] = {
@@ -57,8 +57,6 @@ const Utf8Table& utf8Table() {
 
 }  // namespace
 
-char32_t cp437ToUnicode(std::uint8_t c) { return kGlyphs[c]; }
-
 int unicodeToCp437(char32_t u) {
   if (u >= 0x20 && u < 0x7F) return static_cast<int>(u);
   for (int c = 0x80; c < 256; ++c) {
@@ -74,30 +72,55 @@ int unicodeToCp437(char32_t u) {
 
 std::string_view cp437ToUtf8(std::uint8_t c) { return utf8Table().text[c]; }
 
+int decodeUtf8(const unsigned char* p, std::size_t n, char32_t& cp) {
+  const unsigned char lead = p[0];
+  int length = 0;
+  unsigned char low = 0x80;  // the range of the second byte, narrowed against overlong forms,
+  unsigned char high = 0xBF;  // surrogates and code points beyond U+10FFFF
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    cp = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    cp = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    cp = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return -1;
+  }
+  for (int k = 1; k < length; ++k) {
+    if (static_cast<std::size_t>(k) >= n) return 0;
+    const unsigned char c = p[k];
+    if (c < low || c > high) return -1;
+    low = 0x80;
+    high = 0xBF;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  return length;
+}
+
 std::string utf8ToCp437(std::string_view utf8) {
   std::string out;
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   std::size_t i = 0;
   while (i < utf8.size()) {
-    auto lead = static_cast<unsigned char>(utf8[i]);
-    int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    char32_t u = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
-    bool ok = extra >= 0;
-    for (int k = 1; ok && k <= extra; ++k) {
-      if (i + static_cast<std::size_t>(k) >= utf8.size()) { ok = false; break; }
-      auto cont = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-      if ((cont & 0xC0) != 0x80) { ok = false; break; }
-      u = (u << 6) | (cont & 0x3F);
-    }
-    if (!ok) {
+    char32_t u = p[i];
+    int length = p[i] < 0x80 ? 1 : decodeUtf8(p + i, utf8.size() - i, u);
+    if (length <= 0) {
       out.push_back('?');
       ++i;
       continue;
     }
-    int code = unicodeToCp437(u);
+    const int code = unicodeToCp437(u);
     out.push_back(code < 0 ? '?' : static_cast<char>(code));
-    i += static_cast<std::size_t>(extra) + 1;
+    i += static_cast<std::size_t>(length);
   }
   return out;
 }
 
-}  // namespace console
+}  // namespace zorbix::console

@@ -1,14 +1,12 @@
 // Code page 437: the glyph of every code as Unicode, and back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace console {
-
-// The Unicode code point of the glyph that code page 437 shows for code c.
-char32_t cp437ToUnicode(std::uint8_t c);
+namespace zorbix::console {
 
 // The code page 437 code showing code point u, or -1 where it has none.
 int unicodeToCp437(char32_t u);
@@ -16,8 +14,13 @@ int unicodeToCp437(char32_t u);
 // The UTF-8 bytes of the glyph of code c (code 0 shows as a blank).
 std::string_view cp437ToUtf8(std::uint8_t c);
 
+// The UTF-8 character at p (n bytes available): its length with cp set, 0 if it is cut off
+// by the end of the bytes, or -1 if p[0] cannot start a character (a bad lead or continuation
+// byte, an overlong form, a surrogate, beyond U+10FFFF). ASCII bytes are no lead bytes here.
+int decodeUtf8(const unsigned char* p, std::size_t n, char32_t& cp);
+
 // A UTF-8 text (such as a string literal of this program) as code page 437 bytes; a
 // character without a code becomes "?".
 std::string utf8ToCp437(std::string_view utf8);
 
-}  // namespace console
+}  // namespace zorbix::console

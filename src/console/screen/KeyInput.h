@@ -1,7 +1,7 @@
 // Where the console gets its keys from: a terminal, a pipe, or a test script.
 #pragma once
 
-namespace console {
+namespace zorbix::console {
 
 // Negative results of KeyInput::nextCode that are no key code.
 constexpr int kBreak = -1;        // Ctrl+Break (the terminal key chosen for it)
@@ -17,4 +17,4 @@ class KeyInput {
   virtual int closedStatus() const { return 0; }
 };
 
-}  // namespace console
+}  // namespace zorbix::console

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cassert>
 
-namespace console {
+namespace zorbix::console {
 
 ScreenModel::ScreenModel(int rows, int cursorCol, int cursorRow)
     : rows_(std::max(rows, 25)),
@@ -70,4 +70,4 @@ void ScreenModel::scrollUp() {
   for (auto& stamp : rowStamps_) stamp = ++changes_;
 }
 
-}  // namespace console
+}  // namespace zorbix::console

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace console {
+namespace zorbix::console {
 
 struct Cell {
   static constexpr std::uint8_t kUntouched = 0xFF;  // never written: the terminal's own cell
@@ -65,4 +65,4 @@ class ScreenModel {
   std::vector<std::uint64_t> rowStamps_;
 };
 
-}  // namespace console
+}  // namespace zorbix::console

@@ -17,7 +17,7 @@
 
 #include "console/screen/Cp437.h"
 
-namespace console {
+namespace zorbix::console {
 namespace {
 
 using Byte = unsigned char;
@@ -111,20 +111,20 @@ enum class Step : std::uint8_t {
   Overlong,  // an unfinished control sequence already too long to be a key
 };
 
-struct Parsed {
+struct Decoded {
   Step step;
   std::size_t length = 0;
   DosKey key{};
 };
 
-constexpr Parsed keyOf(DosKey::Kind kind, int code, std::size_t length) {
+constexpr Decoded keyOf(DosKey::Kind kind, int code, std::size_t length) {
   return {Step::Key, length, {kind, static_cast<std::uint8_t>(code)}};
 }
-constexpr Parsed charOf(int code, std::size_t length) {
+constexpr Decoded charOf(int code, std::size_t length) {
   return keyOf(DosKey::Kind::Char, code, length);
 }
-constexpr Parsed dropOf(std::size_t length) { return {Step::Drop, length}; }
-constexpr Parsed kWait{Step::Wait};
+constexpr Decoded dropOf(std::size_t length) { return {Step::Drop, length}; }
+constexpr Decoded kWait{Step::Wait};
 
 template <std::size_t N>
 const NamedKey* lookUp(const NamedKey (&table)[N], int code) {
@@ -142,7 +142,7 @@ const KeypadKey* keypadKey(Byte final) {
 }
 
 // The PC key for `key` with `mods`, dropped when the combination has no scan code.
-Parsed extended(Pc key, std::uint8_t mods, std::size_t length) {
+Decoded extended(Pc key, std::uint8_t mods, std::size_t length) {
   const ScanCodes& codes = kScanCodes[static_cast<int>(key)];
   int code = 0;
   switch (mods) {
@@ -209,11 +209,11 @@ Sequence scanSequence(const Byte* p, std::size_t n, std::size_t i) {
 
 // Settles a sequence that is not complete and well-formed: true with `out` set. False for a
 // sequence that the caller should look up.
-bool settled(const Sequence& s, Parsed& out) {
+bool settled(const Sequence& s, Decoded& out) {
   if (s.state == Sequence::State::Broken) {
     out = dropOf(s.end);
   } else if (s.end > kMaxSequence) {
-    out = s.state == Sequence::State::Open ? Parsed{Step::Overlong} : dropOf(s.end);
+    out = s.state == Sequence::State::Open ? Decoded{Step::Overlong} : dropOf(s.end);
   } else if (s.state == Sequence::State::Open) {
     out = kWait;
   } else if (s.odd) {
@@ -225,7 +225,7 @@ bool settled(const Sequence& s, Parsed& out) {
 }
 
 // p[start] follows ESC [ (or ESC ESC [, with `mods` holding Alt).
-Parsed parseCsi(const Byte* p, std::size_t n, std::size_t start, std::uint8_t mods) {
+Decoded parseCsi(const Byte* p, std::size_t n, std::size_t start, std::uint8_t mods) {
   if (start == n) return kWait;
   if (p[start] == '[') {  // the Linux console's F1-F5
     if (start + 1 == n) return kWait;
@@ -237,7 +237,7 @@ Parsed parseCsi(const Byte* p, std::size_t n, std::size_t start, std::uint8_t mo
     return n >= start + 4 ? dropOf(start + 4) : kWait;
   }
   const Sequence s = scanSequence(p, n, start);
-  if (Parsed out{Step::Drop}; settled(s, out)) return out;
+  if (Decoded out{Step::Drop}; settled(s, out)) return out;
 
   switch (s.final) {
     case '~':
@@ -267,9 +267,9 @@ Parsed parseCsi(const Byte* p, std::size_t n, std::size_t start, std::uint8_t mo
 }
 
 // p[start] follows ESC O (or ESC ESC O).
-Parsed parseSs3(const Byte* p, std::size_t n, std::size_t start, std::uint8_t mods) {
+Decoded parseSs3(const Byte* p, std::size_t n, std::size_t start, std::uint8_t mods) {
   const Sequence s = scanSequence(p, n, start);
-  if (Parsed out{Step::Drop}; settled(s, out)) return out;
+  if (Decoded out{Step::Drop}; settled(s, out)) return out;
 
   // The modifier stands alone (Konsole: ESC O 5 P) or after a 1 (ESC O 1 ; 5 P).
   int modifier = 1;
@@ -288,45 +288,11 @@ Parsed parseSs3(const Byte* p, std::size_t n, std::size_t start, std::uint8_t mo
   return extended(named->key, mods | named->mods, s.end);
 }
 
-// The UTF-8 character at p: its length with `cp` set, 0 if it is cut off by the end of the
-// bytes, or -1 if p[0] cannot start a character here (bad lead byte, bad continuation).
-int utf8Char(const Byte* p, std::size_t n, char32_t& cp) {
-  const Byte lead = p[0];
-  int length = 0;
-  Byte low = 0x80;  // the range of the second byte, narrowed against overlong forms,
-  Byte high = 0xBF;  // surrogates and code points beyond U+10FFFF
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    cp = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    cp = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return -1;
-  }
-  for (int k = 1; k < length; ++k) {
-    if (static_cast<std::size_t>(k) >= n) return 0;
-    const Byte c = p[k];
-    if (c < low || c > high) return -1;
-    low = 0x80;
-    high = 0xBF;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  return length;
-}
-
 // Text beyond ASCII: its code page 437 code. Glyphs of the control codes (such as "♥" for 3
 // or "←" for 27) are dropped, as they would act as control keys.
-Parsed parseText(const Byte* p, std::size_t n) {
+Decoded parseText(const Byte* p, std::size_t n) {
   char32_t cp = 0;
-  const int length = utf8Char(p, n, cp);
+  const int length = decodeUtf8(p, n, cp);
   if (length == 0) return kWait;
   if (length < 0) return dropOf(1);
   const int code = unicodeToCp437(cp);
@@ -334,7 +300,7 @@ Parsed parseText(const Byte* p, std::size_t n) {
                       : dropOf(static_cast<std::size_t>(length));
 }
 
-Parsed parseEscape(const Byte* p, std::size_t n) {
+Decoded parseEscape(const Byte* p, std::size_t n) {
   if (n == 1) return kWait;
   const Byte c = p[1];
   if (c == '[') return parseCsi(p, n, 2, 0);
@@ -355,7 +321,7 @@ Parsed parseEscape(const Byte* p, std::size_t n) {
   return dropOf(2);
 }
 
-Parsed parse(const Byte* p, std::size_t n) {
+Decoded parse(const Byte* p, std::size_t n) {
   const Byte b = p[0];
   if (b >= 0x20 && b < 0x7F) return charOf(b, 1);
   switch (b) {
@@ -419,7 +385,7 @@ KeyDecoder::Result KeyDecoder::next(DosKey& key, bool force) {
       ++head_;
       continue;
     }
-    const Parsed r = parse(p, n);
+    const Decoded r = parse(p, n);
     switch (r.step) {
       case Step::Key:
         afterCr_ = p[0] == '\r';
@@ -459,4 +425,4 @@ int KeyDecoder::waitMs() const {
   return kSequenceWaitMs;
 }
 
-}  // namespace console
+}  // namespace zorbix::console

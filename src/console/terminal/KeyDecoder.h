@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace zorbix::console {
 
 struct DosKey {
   enum class Kind : std::uint8_t { Char, Extended, Break };
@@ -36,8 +36,6 @@ class KeyDecoder {
   // Esc (to tell the Esc key from the start of a sequence), longer inside a sequence.
   int waitMs() const;
 
-  bool empty() const { return head_ == buffer_.size() && !discarding_; }
-
  private:
   bool skipDiscarded();
 
@@ -47,4 +45,4 @@ class KeyDecoder {
   bool afterCr_ = false;     // the last key was a CR, so an LF right after it is the same Enter
 };
 
-}  // namespace console
+}  // namespace zorbix::console

@@ -7,7 +7,7 @@
 
 #include "console/terminal/Tty.h"
 
-namespace console {
+namespace zorbix::console {
 
 int TerminalKeys::nextCode() {
   if (pendingScan_ >= 0) {
@@ -71,4 +71,4 @@ void TerminalKeys::readInput() {
   }
 }
 
-}  // namespace console
+}  // namespace zorbix::console

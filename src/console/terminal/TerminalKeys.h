@@ -12,7 +12,7 @@
 #include "console/terminal/KeyDecoder.h"
 #include "console/screen/KeyInput.h"
 
-namespace console {
+namespace zorbix::console {
 
 class TerminalKeys : public KeyInput {
  public:
@@ -43,4 +43,4 @@ class TerminalKeys : public KeyInput {
   int status_ = 0;
 };
 
-}  // namespace console
+}  // namespace zorbix::console

@@ -37,7 +37,7 @@
 
 #include "console/screen/Cp437.h"
 
-namespace console {
+namespace zorbix::console {
 namespace {
 
 // ANSI foregrounds of the 16 text-mode colours: the PC numbers blue as 1 and red as 4,
@@ -81,7 +81,8 @@ constexpr std::array<std::uint8_t, 40> kBoxArms = {
 constexpr std::array<char, 16> kDecByArms = {0,   0,   0,   'x', 0,   'j', 'k', 'u',
                                              0,   'm', 'l', 't', 'q', 'v', 'w', 'n'};
 
-// ASCII stand-ins for the codes outside 32..126, by ranges of code page 437.
+// ASCII stand-ins, outside UTF-8, for the codes outside 32..126 that the DEC line-drawing
+// set has no glyph for, by ranges of code page 437.
 constexpr std::string_view kAsciiLow = " ??????.?o?????*><|!PS_|^v><L-^v";             // 0..31
 constexpr std::string_view kAsciiLatin = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--24!<>";  // 128..175
 constexpr std::string_view kAsciiHigh = "aBGpSsmtFTOd8fen=+><||/~o..vn2# ";           // 224..255
@@ -340,9 +341,6 @@ void TerminalRenderer::appendGlyph(std::string& out, std::uint8_t ch) {
     case Charset::Utf8:
       out += cp437ToUtf8(ch);
       return;
-    case Charset::Ascii:
-      out.push_back(asciiStandIn(ch));
-      return;
     case Charset::DecGraphics: {
       if (isBlank(ch)) {  // a blank is a blank in both sets
         out.push_back(' ');
@@ -367,7 +365,6 @@ bool TerminalRenderer::appendPlain(std::string& out, const Cell& cell) const {
   if (isBlank(cell.ch) ? pen_ < 0 : cell.colour != pen_) return false;
   switch (charset_) {
     case Charset::Utf8: out += cp437ToUtf8(cell.ch); return true;
-    case Charset::Ascii: out.push_back(asciiStandIn(cell.ch)); return true;
     case Charset::DecGraphics:
       if (isBlank(cell.ch)) {
         out.push_back(' ');
@@ -441,4 +438,4 @@ void TerminalRenderer::moveTo(std::string& out, int col, int row) {
   cursorRow_ = row;
 }
 
-}  // namespace console
+}  // namespace zorbix::console

@@ -9,13 +9,12 @@
 
 #include "console/screen/ScreenModel.h"
 
-namespace console {
+namespace zorbix::console {
 
 // How glyphs reach the terminal.
 enum class Charset : std::uint8_t {
   Utf8,         // every code page 437 glyph as UTF-8
   DecGraphics,  // ASCII text, box characters from the DEC line-drawing set
-  Ascii,        // ASCII only: boxes as + - |
 };
 
 // The charset for the user's locale: UTF-8 when the codeset of LC_CTYPE is UTF-8, else the
@@ -102,4 +101,4 @@ class TerminalRenderer {
   bool graphics_ = false;      // the DEC line-drawing set is selected
 };
 
-}  // namespace console
+}  // namespace zorbix::console

@@ -18,7 +18,7 @@
 #include "console/terminal/TerminalRenderer.h"
 #include "console/terminal/Tty.h"
 
-namespace console {
+namespace zorbix::console {
 namespace {
 
 constexpr int kMinColumns = 75;  // the panel's width
@@ -85,7 +85,7 @@ TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd) {
   keys = std::make_unique<TerminalKeys>(
       in, TerminalKeys::Hooks{[this] { show(); }, [this] { disturbed(); }});
   keys->push(typeAhead);
-  console = std::make_unique<Console>(*screen, *keys);
+  console = std::make_unique<Console>(*screen);
 }
 
 void TerminalSession::Impl::show(bool release) {
@@ -117,6 +117,8 @@ std::string TerminalSession::problem() const { return impl_->problem; }
 
 Console& TerminalSession::console() { return *impl_->console; }
 
+KeyInput& TerminalSession::keys() { return *impl_->keys; }
+
 int TerminalSession::finish(int status) {
   Impl& s = *impl_;
   if (s.finished) return status;
@@ -134,4 +136,4 @@ int TerminalSession::finish(int status) {
   return status;
 }
 
-}  // namespace console
+}  // namespace zorbix::console

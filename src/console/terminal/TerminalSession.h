@@ -6,8 +6,9 @@
 #include <string>
 
 #include "console/screen/Console.h"
+#include "console/screen/KeyInput.h"
 
-namespace console {
+namespace zorbix::console {
 
 class TerminalSession {
  public:
@@ -21,6 +22,7 @@ class TerminalSession {
   std::string problem() const;
 
   Console& console();
+  KeyInput& keys();  // for the key loop alone
 
   // Shows the final screen, restores the terminal, writes the console's report (if any) to
   // standard error, and gives the exit status.
@@ -31,4 +33,4 @@ class TerminalSession {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace console
+}  // namespace zorbix::console

@@ -14,7 +14,7 @@
 
 #include "console/terminal/TerminalRenderer.h"
 
-namespace console::tty {
+namespace zorbix::console::tty {
 namespace {
 
 // The state the signal handlers need, and nothing else.
@@ -271,4 +271,4 @@ bool queryCursor(int inFd, int outFd, int timeoutMs, int& col, int& row, std::st
   return false;
 }
 
-}  // namespace console::tty
+}  // namespace zorbix::console::tty

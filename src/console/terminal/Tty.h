@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace console::tty {
+namespace zorbix::console::tty {
 
 struct Size {
   int rows = 0;
@@ -64,4 +64,4 @@ bool queryCursor(int inFd, int outFd, int timeoutMs, int& col, int& row, std::st
 // around it are appended to rest.
 bool takeCursorAnswer(std::string_view bytes, int& col, int& row, std::string& rest);
 
-}  // namespace console::tty
+}  // namespace zorbix::console::tty

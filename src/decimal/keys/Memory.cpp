@@ -1,29 +1,36 @@
-// The two-key memory command: "M" (or "m"), then the key that says what to do with the
-// memory register, in the form of the current number mode.
+// The memory command's second key, on the display register of the current number mode.
 #include "decimal/keys/Memory.h"
 
-#include <cmath>
-
-#include "integer/text/IntegerText.h"
+#include "integer/math/IntegerText.h"
 #include "shell/panel/Panel.h"
 #include "time/math/TimeMath.h"
 
+namespace zorbix::decimal {
 namespace {
 
 // Stores a new memory value; a sum or difference beyond the extended range is refused
-// with "OV Error" and leaves the memory as it was. The second key has been read by then,
-// so the indicator leaves white before the message waits for its key.
-void setMemory(Calculator& calc, Real value) {
-  if (!std::isfinite(value)) showMemSign(calc);
-  setInRange(calc, calc.state.mem, value);
+// with "OV Error" and leaves the memory as it was. The indicator leaves white before the
+// message stands.
+void setMemory(Calculator& calc, const Checked<Real>& value) {
+  if (!value.refused()) {
+    calc.state.mem = value.value;
+    return;
+  }
+  shell::showMemSign(calc);
+  shell::showError(calc, value.refusal);
+  calc.state.awaiting = Awaiting::memoryErrorKey;
 }
 
 // Dez and Time: the display register is x.
 void applyToReal(Calculator& calc, bool hoursMinutes) {
   CalcState& s = calc.state;
   switch (s.key) {
-    case '+': setMemory(calc, hoursMinutes ? hmAdd(s, s.mem, s.x) : s.mem + s.x); break;
-    case '-': setMemory(calc, hoursMinutes ? hmSub(s, s.mem, s.x) : s.mem - s.x); break;
+    case '+':
+      setMemory(calc, hoursMinutes ? time::hmAdd(s.mem, s.x) : inExtendedRange(s.mem + s.x, s.mem));
+      break;
+    case '-':
+      setMemory(calc, hoursMinutes ? time::hmSub(s.mem, s.x) : inExtendedRange(s.mem - s.x, s.mem));
+      break;
     case 'C':
     case 'c': s.mem = 0; break;
     case 'R':
@@ -42,17 +49,17 @@ void applyToReal(Calculator& calc, bool hoursMinutes) {
 void applyToInteger(Calculator& calc) {
   CalcState& s = calc.state;
   switch (s.key) {
-    case '+': setMemory(calc, s.mem + s.hexa); break;
-    case '-': setMemory(calc, s.mem - s.hexa); break;
+    case '+': setMemory(calc, inExtendedRange(s.mem + s.hexa, s.mem)); break;
+    case '-': setMemory(calc, inExtendedRange(s.mem - s.hexa, s.mem)); break;
     case 'C':
     case 'c': s.mem = 0; break;
     case 'R':
-    case 'r': s.hexa = saturateToInt(s.mem); break;
+    case 'r': s.hexa = integer::saturateToInt(s.mem); break;
     case 'X':
     case 'x':
       s.scratch = s.mem;
       s.mem = s.hexa;
-      s.hexa = saturateToInt(s.scratch);
+      s.hexa = integer::saturateToInt(s.scratch);
       break;
     default: break;
   }
@@ -60,15 +67,14 @@ void applyToInteger(Calculator& calc) {
 
 }  // namespace
 
-void memoryKey(Calculator& calc) {
+void memoryCommand(Calculator& calc) {
   CalcState& s = calc.state;
-  showMemPending(calc);
-  // The second key stays in `key`, so Ctrl+C there ends the program in the key loop.
-  s.key = readWholeKey(calc);
   if (s.binMode || s.hexMode) {
     applyToInteger(calc);
   } else {
     applyToReal(calc, s.timeMode);
   }
-  showMemSign(calc);
+  if (s.awaiting == Awaiting::nothing) shell::showMemSign(calc);
 }
+
+}  // namespace zorbix::decimal

@@ -3,4 +3,12 @@
 
 #include "shell/state/Calculator.h"
 
+namespace zorbix::decimal {
+
+// Completes the pending operator. A refusal awaits one more key; the key loop then calls
+// finishDecimalOperator, and that key becomes the pending operator.
 void decimalOperatorKey(Calculator& calc);
+// Shows x, makes `key` the pending operator, and keeps x as its left operand.
+void finishDecimalOperator(Calculator& calc);
+
+}  // namespace zorbix::decimal

@@ -3,11 +3,17 @@
 
 #include <cstdint>
 
-#include "shell/state/Calculator.h"
+#include "shell/state/Refusal.h"
 
-// b raised to e. An exponent above 4931 shows "OV Error" and gives e itself.
-Real power(Calculator& calc, Real b, Real e);
-// b raised to e (e not negative) into `scratch`; the sign from a negative base by the
-// parity of the integer part of e.
-void powerCore(Calculator& calc, Real b, Real e);
+namespace zorbix::decimal {
+
+// b raised to e. An exponent above 4931, or a result beyond the extended range, is refused
+// with "OV Error"; 0 to a negative power with "DIV/0 Error". A refusal gives e itself.
+// A negative base gives the power of its absolute value, negated when the integer part of
+// e is odd.
+Checked<Real> power(Real b, Real e);
+
+// n! by repeated products; 1 for n below 2.
 Real factorial(std::int16_t n);
+
+}  // namespace zorbix::decimal

@@ -1,8 +1,22 @@
 // The display step and the value display routines.
 #include "entry/display/Display.h"
 
-#include "entry/text/NumberText.h"
-#include "integer/text/IntegerText.h"
+#include <string>
+#include <string_view>
+
+#include "entry/text/EntryText.h"
+#include "integer/math/IntegerText.h"
+#include "time/math/TimeMath.h"
+
+namespace zorbix::entry {
+namespace {
+
+void show(Calculator& calc, std::string text) {
+  calc.state.puffer = std::move(text);
+  displayStep(calc);
+}
+
+}  // namespace
 
 void displayStep(Calculator& calc) {
   console::Console& con = calc.console;
@@ -17,27 +31,9 @@ void displayStep(Calculator& calc) {
   con.write(text);
 }
 
-std::string decimalDisplayText(Real v) {
-  std::string text = formatReal(v, 0, 20);
-  const bool exponentForm = text.find('E') != std::string::npos;
-  if (!exponentForm && text.find('.') != std::string::npos) {
-    while (text.back() == '0') text.pop_back();
-    while (text.back() == '.') text.pop_back();
-  }
-  return text;
-}
+void showDecimal(Calculator& calc, Real v) { show(calc, decimalDisplayText(v)); }
+void showBinary(Calculator& calc, std::int32_t n) { show(calc, integer::toBinText(n)); }
+void showHex(Calculator& calc, std::int32_t n) { show(calc, integer::toHexText(n)); }
+void showTime(Calculator& calc, Real v) { show(calc, time::timeText(v)); }
 
-void showDecimal(Calculator& calc, Real v) {
-  calc.state.puffer = decimalDisplayText(v);
-  displayStep(calc);
-}
-
-void showBinary(Calculator& calc, std::int32_t n) {
-  calc.state.puffer = toBinText(n);
-  displayStep(calc);
-}
-
-void showHex(Calculator& calc, std::int32_t n) {
-  calc.state.puffer = toHexText(n);
-  displayStep(calc);
-}
+}  // namespace zorbix::entry

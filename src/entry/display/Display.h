@@ -3,19 +3,21 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "shell/state/Calculator.h"
 
+namespace zorbix::entry {
+
 constexpr int kFieldFirstColumn = 9;
 constexpr int kFieldWidth = 63;
+constexpr int kFieldLastColumn = kFieldFirstColumn + kFieldWidth - 1;  // 71
 
 // Blanks the field and writes `puffer` so that it ends in column 71.
 void displayStep(Calculator& calc);
 
-// The display text of v: formatReal's text with the trailing zeros of the decimals removed.
-std::string decimalDisplayText(Real v);
-
 void showDecimal(Calculator& calc, Real v);
 void showBinary(Calculator& calc, std::int32_t n);
 void showHex(Calculator& calc, std::int32_t n);
+void showTime(Calculator& calc, Real v);  // as h:mm
+
+}  // namespace zorbix::entry

@@ -2,9 +2,9 @@
 #include "entry/keys/EntryLine.h"
 
 #include "entry/display/Display.h"
-#include "entry/text/NumberText.h"
-#include "integer/text/IntegerText.h"
+#include "entry/text/EntryText.h"
 
+namespace zorbix::entry {
 namespace {
 
 std::size_t digitLimit(const CalcState& s) {
@@ -67,23 +67,6 @@ void toggleSign(Calculator& calc) {
   readDecimalEntry(s, s.puffer);
 }
 
-void readTimeEntry(CalcState& state, std::string_view text) {
-  std::string decimal(text);
-  if (const auto colon = decimal.find(':'); colon != std::string::npos) decimal[colon] = '.';
-  readDecimalEntry(state, decimal);
-}
-
-void readIntegerEntry(CalcState& state) {
-  state.hexa = state.binMode ? binTextToInt(state.puffer)
-                             : hexTextToInt(state.puffer, state.valCode);
-}
-
-void readDecimalEntry(CalcState& state, std::string_view text) {
-  const Parsed<Real> parsed = parseDecimal(text);
-  state.x = parsed.value;
-  state.valCode = parsed.errorPos;
-}
-
 void clearEntry(Calculator& calc) {
   CalcState& s = calc.state;
   s.puffer.clear();
@@ -97,3 +80,5 @@ void clearEntry(Calculator& calc) {
   }
   s.sepAllowed = true;
 }
+
+}  // namespace zorbix::entry

@@ -5,9 +5,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
-#include <cstring>
 
+namespace zorbix::entry {
 namespace {
 
 // T0 .. T9 = 10^(8 * 2^i), each the nearest extended value. They are written as a 64-bit
@@ -34,22 +33,6 @@ constexpr int kExponentFormFrom = 36;  // decimal exponent at which the exponent
 constexpr int kMaxDecimals = 18;
 constexpr std::size_t kMaxText = 255;
 constexpr int kExponentLimit = 4998;
-
-// The sign, exponent field and significand of an extended real.
-struct ExtendedFields {
-  bool negative;
-  unsigned exponentField;  // 0 .. 0x7FFF
-  std::uint64_t significand;
-};
-
-ExtendedFields fieldsOf(Real v) {
-  unsigned char bytes[sizeof(Real)];
-  std::memcpy(bytes, &v, sizeof bytes);
-  std::uint64_t significand;
-  std::memcpy(&significand, bytes, sizeof significand);
-  const unsigned top = bytes[8] | (static_cast<unsigned>(bytes[9]) << 8);
-  return {(top & 0x8000u) != 0, top & 0x7FFFu, significand};
-}
 
 // The power-of-ten rule, inside an environment already set up by the caller.
 Real scaleUnguarded(Real v, int n) {
@@ -107,7 +90,7 @@ DecimalDigits digitsUnguarded(Real magnitude, unsigned exponentField) {
   return {s, d};
 }
 
-bool isNormal(const ExtendedFields& f) {
+bool isNormal(const RealFields& f) {
   return f.exponentField != 0 && f.exponentField != 0x7FFF && (f.significand >> 63) != 0;
 }
 
@@ -287,10 +270,10 @@ Real scaleByPowerOfTen(Real v, int n) {
 }
 
 DecimalDigits eighteenDigits(Real v) {
-  const ExtendedFields f = fieldsOf(v);
+  const RealFields f = fieldsOf(v);
   if (!isNormal(f)) return {};
   const ConversionFloatEnv env;
-  return digitsUnguarded(std::fabs(v), f.exponentField);
+  return digitsUnguarded(abs(v), f.exponentField);
 }
 
 // The text in nine steps:
@@ -303,7 +286,7 @@ DecimalDigits eighteenDigits(Real v) {
 //  6. the cut of the fixed-point digits after the last decimal, half up on the magnitude;
 //  7. the fixed-point text; 8. the exponent-form text; 9. the width.
 std::string formatReal(Real v, std::int16_t width, std::int16_t decimalsAsked) {
-  const ExtendedFields f = fieldsOf(v);
+  const RealFields f = fieldsOf(v);
   TextBuffer text;
 
   if (f.exponentField == 0x7FFF || (f.exponentField != 0 && (f.significand >> 63) == 0)) {
@@ -324,7 +307,7 @@ std::string formatReal(Real v, std::int16_t width, std::int16_t decimalsAsked) {
     DecimalDigits rounded;
     {
       const ConversionFloatEnv env;
-      rounded = digitsUnguarded(std::fabs(v), f.exponentField);
+      rounded = digitsUnguarded(abs(v), f.exponentField);
     }
     std::uint64_t rest = rounded.digits;
     for (int i = kSignificantDigits - 1; i >= 0; --i) {
@@ -448,13 +431,15 @@ Parsed<Real> parseDecimal(std::string_view s) {
     DigitAccumulator a;
     for (std::size_t j = wholeBegin; j < wholeEnd; ++j) a.add(static_cast<unsigned>(s[j] - '0'));
     for (std::size_t j = fractionBegin; j < fractionEnd; ++j) a.add(static_cast<unsigned>(s[j] - '0'));
-    const long long f = static_cast<long long>(fractionEnd - fractionBegin);
-    const long long scale = std::max<long long>(exponent - f, INT_MIN);
-    v = scaleUnguarded(a.value(), static_cast<int>(scale));
+    // |exponent| <= 4998 and at most 255 decimals: the scale fits an int.
+    const int f = static_cast<int>(fractionEnd - fractionBegin);
+    v = scaleUnguarded(a.value(), exponent - f);
     pin(v);
   }
   // Overflow leaves an infinity (rounding to nearest), and nothing else in the computation
   // can be invalid: a finite result is the test.
-  if (!std::isfinite(v)) return failAt(i);
+  if (!isFinite(v)) return failAt(i);
   return {negative ? -v : v, 0};
 }
+
+}  // namespace zorbix::entry

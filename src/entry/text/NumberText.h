@@ -9,6 +9,8 @@
 
 #include "shell/state/Real.h"
 
+namespace zorbix::entry {
+
 template <typename T>
 struct Parsed {
   T value = 0;
@@ -63,3 +65,5 @@ class ConversionFloatEnv {
   std::fenv_t saved_;
 #endif
 };
+
+}  // namespace zorbix::entry

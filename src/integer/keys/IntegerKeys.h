@@ -3,5 +3,13 @@
 
 #include "shell/state/Calculator.h"
 
+namespace zorbix::integer {
+
+// A refusal, or the memory key, awaits one more key; the key loop then calls the finish.
 void integerFunctionKey(Calculator& calc);
 void integerOperatorKey(Calculator& calc);
+
+void finishIntegerFunction(Calculator& calc);  // shows hexa, empties the entry
+void finishIntegerOperator(Calculator& calc);  // also: `key` pending, hexa its left operand
+
+}  // namespace zorbix::integer

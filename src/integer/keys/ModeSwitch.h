@@ -1,9 +1,11 @@
 // Moving the current value between the number modes (F4 to F7).
 #pragma once
 
-#include <cstdint>
-
 #include "shell/state/Calculator.h"
 
-// target: 2 Bin, 10 Dez, 16 Hex, 17 Time. Runs before the mode flags change.
-void switchMode(Calculator& calc, std::uint8_t target);
+namespace zorbix::integer {
+
+// Runs before the mode flags change, so it still sees the mode being left.
+void switchMode(Calculator& calc, NumberMode target);
+
+}  // namespace zorbix::integer

@@ -1,10 +1,13 @@
-// Start-up, the key loop, the extended keys and the routing of every key by number mode.
+// Start-up, the key loop, the extended keys, the routing of every key by number mode, and
+// the handing of an awaited key to the step that waits for it.
 #include "shell/loop/KeyLoop.h"
 
 #include <cstring>
 
 #include "decimal/keys/FunctionKeys.h"
+#include "decimal/keys/Memory.h"
 #include "decimal/keys/OperatorChain.h"
+#include "entry/display/Display.h"
 #include "entry/keys/EntryLine.h"
 #include "integer/keys/IntegerKeys.h"
 #include "integer/keys/ModeSwitch.h"
@@ -12,13 +15,11 @@
 #include "shell/panel/Panel.h"
 #include "time/keys/TimeKeys.h"
 
-using namespace console;
-
+namespace zorbix::shell {
 namespace {
 
 constexpr unsigned char kCtrlC = 3;
 constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kEnter = 13;
 constexpr unsigned char kCtrlQ = 17;
 constexpr unsigned char kEsc = 27;
 
@@ -27,31 +28,58 @@ enum Scan : unsigned char {
   kAltX = 45, kF2 = 60, kF4 = 62, kF5, kF6, kF7, kF8, kF9, kF10, kDel = 83, kAltF4 = 107,
 };
 
+// One whole key: a character code, or the scan code of an extended key.
+struct Key {
+  bool extended = false;
+  unsigned char code = 0;
+};
+
+// Reads one whole key. False when there is none: the input ended, or Ctrl+Break, which
+// writes "^C" and a line end; the console is then closed with the exit status.
+bool readKey(Calculator& calc, console::KeyInput& keys, Key& key) {
+  int code = keys.nextCode();
+  bool extended = false;
+  if (code == 0) {
+    code = keys.nextCode();
+    extended = true;
+  }
+  if (code == console::kBreak) {
+    console::ScreenModel& screen = calc.console.screen();
+    screen.write("^C");
+    screen.lineEnd();
+    calc.console.close(255);
+    return false;
+  }
+  if (code < 0 || code > 255) {
+    calc.console.close(keys.closedStatus());
+    return false;
+  }
+  key = {extended, static_cast<unsigned char>(code)};
+  return true;
+}
+
 bool oneOf(unsigned char key, const char* keys) {
   return key != 0 && std::strchr(keys, key) != nullptr;
 }
 
 // Sets the number-mode flags and moves the marker.
-void setNumberMode(Calculator& calc, bool bin, bool hex, bool time, std::uint8_t m,
-                   std::uint8_t b1, std::uint8_t b2, std::uint8_t b3) {
-  calc.state.binMode = bin;
-  calc.state.hexMode = hex;
-  calc.state.timeMode = time;
-  markSelection(calc, m, b1, b2, b3);
+void setNumberMode(Calculator& calc, NumberMode mode) {
+  calc.state.binMode = mode == NumberMode::bin;
+  calc.state.hexMode = mode == NumberMode::hex;
+  calc.state.timeMode = mode == NumberMode::time;
+  markNumberMode(calc, mode);
 }
 
 // The number-mode keys F4 to F7: the switch still sees the mode being left.
-void selectMode(Calculator& calc, std::uint8_t target, bool bin, bool hex, bool time,
-                std::uint8_t m, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3) {
-  switchMode(calc, target);
-  setNumberMode(calc, bin, hex, time, m, b1, b2, b3);
+void selectMode(Calculator& calc, NumberMode mode) {
+  integer::switchMode(calc, mode);
+  setNumberMode(calc, mode);
 }
 
-void selectAngle(Calculator& calc, bool deg, bool grd, std::uint8_t m, std::uint8_t b1,
-                 std::uint8_t b2, std::uint8_t b3) {
-  calc.state.degMode = deg;
-  calc.state.grdMode = grd;
-  markSelection(calc, m, b1, b2, b3);
+void selectAngle(Calculator& calc, AngleUnit unit) {
+  calc.state.degMode = unit == AngleUnit::deg;
+  calc.state.grdMode = unit == AngleUnit::grd;
+  markAngleUnit(calc, unit);
 }
 
 // Acts on an extended key; false when it ends the program.
@@ -60,20 +88,20 @@ bool extendedKey(Calculator& calc, unsigned char scan) {
   switch (scan) {
     case kAltX:
     case kAltF4: return false;
-    case kF2: saveResults(calc); break;
-    case kF4: selectMode(calc, 2, true, false, false, 0, 9, 18, 27); break;
-    case kF5: selectMode(calc, 10, false, false, false, 9, 0, 18, 27); break;
-    case kF6: selectMode(calc, 16, false, true, false, 18, 0, 9, 27); break;
-    case kF7: selectMode(calc, 17, false, false, true, 27, 0, 9, 18); break;
-    case kF8: selectAngle(calc, false, false, 37, 46, 46, 55); break;
-    case kF9: selectAngle(calc, true, false, 46, 37, 37, 55); break;
-    case kF10: selectAngle(calc, false, true, 55, 37, 37, 46); break;
+    case kF2: results::saveResults(calc); break;
+    case kF4: selectMode(calc, NumberMode::bin); break;
+    case kF5: selectMode(calc, NumberMode::dez); break;
+    case kF6: selectMode(calc, NumberMode::hex); break;
+    case kF7: selectMode(calc, NumberMode::time); break;
+    case kF8: selectAngle(calc, AngleUnit::rad); break;
+    case kF9: selectAngle(calc, AngleUnit::deg); break;
+    case kF10: selectAngle(calc, AngleUnit::grd); break;
     case kDel:
       s.key = '0';
       if (s.binMode || s.hexMode) {
-        integerFunctionKey(calc);
+        integer::integerFunctionKey(calc);
       } else {
-        decimalFunctionKey(calc);
+        decimal::decimalFunctionKey(calc);
       }
       break;
     default: break;
@@ -87,64 +115,85 @@ constexpr const char* kIntegerOperators = "+-*/\\oO&xX;=\r";
 // Bin and Hex share their keys but for the digits.
 void routeInteger(Calculator& calc, unsigned char k) {
   const bool hex = calc.state.hexMode;
-  if (k == '0' || k == '1') enterDigit(calc, static_cast<char>(k));
-  else if (hex && k >= '2' && k <= '9') enterDigit(calc, static_cast<char>(k));
-  else if (hex && k >= 'A' && k <= 'F') enterDigit(calc, static_cast<char>(k));
-  else if (hex && k >= 'a' && k <= 'f') enterDigit(calc, static_cast<char>(k - 'a' + 'A'));
-  else if (k == kBackspace) { if (!calc.state.puffer.empty()) deleteLast(calc); }
-  else if (oneOf(k, kIntegerFunctions)) integerFunctionKey(calc);
-  else if (oneOf(k, kIntegerOperators)) integerOperatorKey(calc);
-  else if (k == kEsc) clearEntry(calc);
+  if (k == '0' || k == '1') entry::enterDigit(calc, static_cast<char>(k));
+  else if (hex && k >= '2' && k <= '9') entry::enterDigit(calc, static_cast<char>(k));
+  else if (hex && k >= 'A' && k <= 'F') entry::enterDigit(calc, static_cast<char>(k));
+  else if (hex && k >= 'a' && k <= 'f') entry::enterDigit(calc, static_cast<char>(k - 'a' + 'A'));
+  else if (k == kBackspace) { if (!calc.state.puffer.empty()) entry::deleteLast(calc); }
+  else if (oneOf(k, kIntegerFunctions)) integer::integerFunctionKey(calc);
+  else if (oneOf(k, kIntegerOperators)) integer::integerOperatorKey(calc);
+  else if (k == kEsc) entry::clearEntry(calc);
 }
 
 void routeTime(Calculator& calc, unsigned char k) {
-  if (k >= '0' && k <= '9') enterDigit(calc, static_cast<char>(k));
-  else if (oneOf(k, ".,:;")) { if (calc.state.sepAllowed) enterColon(calc); }
-  else if (k == kBackspace) { if (!calc.state.puffer.empty()) deleteLast(calc); }
-  else if (k == kEsc) clearEntry(calc);
-  else if (k == '#') toggleSign(calc);
-  else if (k == 'm' || k == 'M') timeMemoryKey(calc);
-  else if (oneOf(k, "+-=\r")) timeOperatorKey(calc);
+  if (k >= '0' && k <= '9') entry::enterDigit(calc, static_cast<char>(k));
+  else if (oneOf(k, ".,:;")) { if (calc.state.sepAllowed) entry::enterColon(calc); }
+  else if (k == kBackspace) { if (!calc.state.puffer.empty()) entry::deleteLast(calc); }
+  else if (k == kEsc) entry::clearEntry(calc);
+  else if (k == '#') entry::toggleSign(calc);
+  else if (k == 'm' || k == 'M') time::timeMemoryKey(calc);
+  else if (oneOf(k, "+-=\r")) time::timeOperatorKey(calc);
 }
 
 // Routes a Dez key; false when it ends the program (Ctrl+Q).
 bool routeDez(Calculator& calc, unsigned char k) {
-  if (k >= '0' && k <= '9') enterDigit(calc, static_cast<char>(k));
-  else if (k == '.' || k == ',') { if (calc.state.sepAllowed) enterPoint(calc); }
-  else if (k == kBackspace) { if (!calc.state.puffer.empty()) deleteLast(calc); }
-  else if (k == kEsc) clearEntry(calc);
-  else if (k == '#') toggleSign(calc);
-  else if (oneOf(k, "!%pmMiIkKqQrRhHeEgGlLsScCtTnN<>")) decimalFunctionKey(calc);
-  else if (oneOf(k, "+-*/^\\oO&xX;=\r")) decimalOperatorKey(calc);
+  if (k >= '0' && k <= '9') entry::enterDigit(calc, static_cast<char>(k));
+  else if (k == '.' || k == ',') { if (calc.state.sepAllowed) entry::enterPoint(calc); }
+  else if (k == kBackspace) { if (!calc.state.puffer.empty()) entry::deleteLast(calc); }
+  else if (k == kEsc) entry::clearEntry(calc);
+  else if (k == '#') entry::toggleSign(calc);
+  else if (oneOf(k, "!%pmMiIkKqQrRhHeEgGlLsScCtTnN<>")) decimal::decimalFunctionKey(calc);
+  else if (oneOf(k, "+-*/^\\oO&xX;=\r")) decimal::decimalOperatorKey(calc);
   else if (k == kCtrlQ) return false;
   return true;
 }
 
-}  // namespace
-
-bool startUp(Calculator& calc, std::string_view firstParameter) {
-  Console& con = calc.console;
-  CalcState& s = calc.state;
-  if (!firstParameter.empty()) {
-    con.write("Direktmode noch ohne Funktion!");
-    con.lineEnd();
-    return false;
+// The last steps of the handler that awaited a key.
+void resumeHandler(Calculator& calc) {
+  switch (calc.state.resume) {
+    case Resume::decimalFunction: decimal::finishDecimalFunction(calc); break;
+    case Resume::decimalOperator: decimal::finishDecimalOperator(calc); break;
+    case Resume::integerFunction: integer::finishIntegerFunction(calc); break;
+    case Resume::integerOperator: integer::finishIntegerOperator(calc); break;
+    case Resume::timeOperator: time::finishTimeOperator(calc); break;
+    case Resume::timeMemory: time::finishTimeMemory(calc); break;
+    case Resume::none: break;
   }
-  drawPanel(calc);
-  s.displayRow = static_cast<std::uint8_t>(con.whereY() - 21);
-  con.gotoXY(71, s.displayRow);
-  setNumberMode(calc, false, false, false, 9, 0, 18, 27);
-  selectAngle(calc, true, false, 46, 37, 37, 55);
-  con.write("0");
-  return true;
+  calc.state.resume = Resume::none;
 }
 
-bool handleKey(Calculator& calc) {
+// The awaited key, of any kind, goes to the waiting step and is used up: it stays in `key`
+// (0 for an extended key) and the handler finishes as if it had read the key itself.
+void handAwaitedKey(Calculator& calc, Key key) {
   CalcState& s = calc.state;
-  s.key = static_cast<unsigned char>(calc.console.readKey());
-  if (s.key == 0) {
-    const auto scan = static_cast<unsigned char>(calc.console.readKey());
-    if (!extendedKey(calc, scan)) return false;
+  s.key = key.extended ? 0 : key.code;
+  const Awaiting awaited = s.awaiting;
+  s.awaiting = Awaiting::nothing;
+  switch (awaited) {
+    case Awaiting::errorKey: endError(calc); break;
+    case Awaiting::memoryErrorKey:
+      endError(calc);
+      showMemSign(calc);
+      break;
+    case Awaiting::memoryKey:
+      decimal::memoryCommand(calc);
+      if (s.awaiting != Awaiting::nothing) return;  // a refused sum: its message waits
+      break;
+    case Awaiting::nothing: break;
+  }
+  resumeHandler(calc);
+}
+
+// Handles one key; false when it ends the program.
+bool handleKey(Calculator& calc, Key key) {
+  CalcState& s = calc.state;
+  if (s.awaiting != Awaiting::nothing) {
+    handAwaitedKey(calc, key);
+    return s.key != kCtrlC && !calc.console.closed();
+  }
+  s.key = key.extended ? 0 : key.code;
+  if (key.extended) {
+    if (!extendedKey(calc, key.code)) return false;
     s.key = 0;
   }
   const unsigned char k = s.key;
@@ -158,17 +207,43 @@ bool handleKey(Calculator& calc) {
   return s.key != kCtrlC && !calc.console.closed();
 }
 
+}  // namespace
+
+bool startUp(Calculator& calc, std::string_view firstParameter) {
+  console::Console& con = calc.console;
+  CalcState& s = calc.state;
+  if (!firstParameter.empty()) {
+    con.write("Direktmode noch ohne Funktion!");
+    con.lineEnd();
+    return false;
+  }
+  drawPanel(calc);
+  s.displayRow = con.whereY() - kDisplayRowFromEnd;
+  con.gotoXY(entry::kFieldLastColumn, s.displayRow);
+  setNumberMode(calc, NumberMode::dez);
+  selectAngle(calc, AngleUnit::deg);
+  con.write("0");
+  return true;
+}
+
+bool step(Calculator& calc, console::KeyInput& keys) {
+  Key key;
+  return readKey(calc, keys, key) && handleKey(calc, key);
+}
+
 int finish(Calculator& calc) {
   // The panel stays; the cursor goes to the line below it so a shell prompt lands there.
-  ScreenModel& screen = calc.console.screen();
-  if (calc.state.displayRow != 0) screen.gotoXY(1, calc.state.displayRow + 20);
+  console::ScreenModel& screen = calc.console.screen();
+  if (calc.state.displayRow != 0) screen.gotoXY(1, calc.state.displayRow + kBelowPanelOffset);
   return calc.console.closed() ? calc.console.exitStatus() : 0;
 }
 
-int run(Calculator& calc, std::string_view firstParameter) {
+int run(Calculator& calc, console::KeyInput& keys, std::string_view firstParameter) {
   if (startUp(calc, firstParameter)) {
-    while (handleKey(calc)) {
+    while (step(calc, keys)) {
     }
   }
   return finish(calc);
 }
+
+}  // namespace zorbix::shell

@@ -2,10 +2,11 @@
 #include "shell/panel/Panel.h"
 
 #include <array>
-#include <cmath>
 #include <string>
 
 #include "console/screen/Cp437.h"
+
+namespace zorbix::shell {
 
 using namespace console;
 
@@ -54,7 +55,11 @@ constexpr std::array<Piece, 3> kMakerRow = {{
 }};
 
 constexpr std::uint8_t kMarker = 254;  // "■"
-constexpr int kMemoryColumn = 71;
+
+// The marker cells of the mode and unit fields; cell n is column n + 9 of the marker row.
+constexpr int kFirstCellColumn = 9;
+constexpr std::array<int, 4> kModeCells = {9, 0, 18, 27};  // by NumberMode: Dez, Bin, Hex, Time
+constexpr std::array<int, 3> kAngleCells = {37, 46, 55};   // by AngleUnit: Rad, Deg, Grd
 
 // The panel's texts in code page 437, converted once.
 struct PanelText {
@@ -88,8 +93,8 @@ void writePieces(Console& con, const std::array<Piece, 3>& pieces,
 // Saves the cursor column and takes the display row from the cursor, as the indicator
 // routines do before they paint elsewhere.
 void saveCursor(Calculator& calc) {
-  calc.state.savedCol = static_cast<std::uint8_t>(calc.console.whereX());
-  calc.state.displayRow = static_cast<std::uint8_t>(calc.console.whereY());
+  calc.state.savedCol = calc.console.whereX();
+  calc.state.displayRow = calc.console.whereY();
 }
 
 void restoreCursor(Calculator& calc) {
@@ -100,7 +105,7 @@ void restoreCursor(Calculator& calc) {
 void paintMemoryIndicator(Calculator& calc, int colour) {
   calc.console.setColor(colour);
   saveCursor(calc);
-  calc.console.gotoXY(kMemoryColumn, calc.state.displayRow + 5);
+  calc.console.gotoXY(kMemoryColumn, calc.state.displayRow + kMemoryRowOffset);
   calc.console.write("M");
   restoreCursor(calc);
 }
@@ -124,50 +129,54 @@ void drawPanel(Calculator& calc) {
   con.lineEnd();
 }
 
-void markSelection(Calculator& calc, std::uint8_t marker, std::uint8_t blank1,
-                   std::uint8_t blank2, std::uint8_t blank3) {
+namespace {
+
+// Blanks the other cells of the group, then puts the marker in its cell.
+template <std::size_t N>
+void markCell(Calculator& calc, const std::array<int, N>& cells, std::size_t marked) {
   Console& con = calc.console;
   con.setColor(kYellow);
   saveCursor(calc);
-  const int row = calc.state.displayRow + 3;
-  for (std::uint8_t cell : {blank1, blank2, blank3}) {
-    con.gotoXY(cell + 9, row);
+  const int row = calc.state.displayRow + kMarkerRowOffset;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i == marked) continue;
+    con.gotoXY(cells[i] + kFirstCellColumn, row);
     con.write(" ");
   }
-  con.gotoXY(marker + 9, row);
+  con.gotoXY(cells[marked] + kFirstCellColumn, row);
   con.write(std::string(1, static_cast<char>(kMarker)));
   restoreCursor(calc);
 }
 
-void showMemPending(Calculator& calc) { paintMemoryIndicator(calc, kWhite); }
+}  // namespace
+
+void markNumberMode(Calculator& calc, NumberMode mode) {
+  markCell(calc, kModeCells, static_cast<std::size_t>(mode));
+}
+
+void markAngleUnit(Calculator& calc, AngleUnit unit) {
+  markCell(calc, kAngleCells, static_cast<std::size_t>(unit));
+}
+
+void showMemPending(Calculator& calc) {
+  paintMemoryIndicator(calc, kWhite);
+  calc.state.awaiting = Awaiting::memoryKey;
+}
 
 void showMemSign(Calculator& calc) {
   const Real mem = calc.state.mem;
   paintMemoryIndicator(calc, mem > 0 ? kLightRed : mem < 0 ? kLightBlue : kLightGrey);
 }
 
-unsigned char readWholeKey(Calculator& calc) {
-  int code = calc.console.readKey();
-  if (code == 0) {
-    calc.console.readKey();  // the scan code of an extended key is dropped
-  }
-  return static_cast<unsigned char>(code);
-}
-
-void setInRange(Calculator& calc, Real& target, Real value) {
-  if (std::isfinite(value)) {
-    target = value;
-  } else {
-    showError(calc, "OV Error");
-  }
-}
-
-void showError(Calculator& calc, std::string_view message) {
+void showError(Calculator& calc, Refusal why) {
   Console& con = calc.console;
   con.setColor(kLightRed);
-  con.gotoXY(9, calc.state.displayRow);
-  con.write(message);
+  con.gotoXY(kFirstCellColumn, calc.state.displayRow);
+  con.write(messageOf(why));
   con.gotoXY(con.whereX() - 1, con.whereY());
-  calc.state.key = readWholeKey(calc);
-  con.setColor(kLightGreen);
+  calc.state.awaiting = Awaiting::errorKey;
 }
+
+void endError(Calculator& calc) { calc.console.setColor(kLightGreen); }
+
+}  // namespace zorbix::shell

@@ -1,31 +1,36 @@
-// The panel and the few cells painted over it later: selection markers, the memory
-// indicator and the error line.
+// The panel and the few cells painted over it later: the selection markers, the memory
+// indicator and the error line. Painting only: nothing here reads a key.
 #pragma once
 
-#include <cstdint>
-#include <string_view>
-
 #include "shell/state/Calculator.h"
+#include "shell/state/Refusal.h"
+
+namespace zorbix::shell {
+
+// Rows of the panel counted from the display line (panel row 4).
+constexpr int kDisplayRowFromEnd = 21;  // the cursor's row after drawPanel minus the display row
+constexpr int kMarkerRowOffset = 3;     // the selection markers
+constexpr int kMemoryRowOffset = 5;     // the M indicator
+constexpr int kBelowPanelOffset = 20;   // the line below the panel, where the prompt returns
+constexpr int kMemoryColumn = 71;
 
 // The 23 rows of the panel, drawn from the cursor with line ends.
 void drawPanel(Calculator& calc);
 
-// Puts the marker on cell `marker` and blanks the three other cells (cell n is column
-// n + 9 of the marker row, three below the display line).
-void markSelection(Calculator& calc, std::uint8_t marker, std::uint8_t blank1,
-                   std::uint8_t blank2, std::uint8_t blank3);
+// The marker "■" in the cell of the mode (or unit), blanks in the others of its group.
+void markNumberMode(Calculator& calc, NumberMode mode);
+void markAngleUnit(Calculator& calc, AngleUnit unit);
 
-void showMemPending(Calculator& calc);  // the M indicator in white
-void showMemSign(Calculator& calc);     // the M indicator in the colour of the sign of mem
+// The M indicator in white while the memory command awaits its second key (recorded in
+// the state: the key loop hands that key to the command).
+void showMemPending(Calculator& calc);
+void showMemSign(Calculator& calc);  // the M indicator in the colour of the sign of mem
 
-// Writes message in light red from column 9 of the display line, waits for one key and
-// leaves its code in `key` (0 for an extended key, read whole).
-void showError(Calculator& calc, std::string_view message);
+// The error line: the refusal's message in light red from column 9 of the display line,
+// the cursor on its last character. The next key only dismisses it: that is recorded in
+// the state, and the key loop hands the key to the refused handler, after endError.
+void showError(Calculator& calc, Refusal why);
+// The message was answered: back to the working colour.
+void endError(Calculator& calc);
 
-// register := value; a value beyond the extended range (an infinity, or not a number)
-// shows "OV Error" instead and leaves the register as it was.
-void setInRange(Calculator& calc, Real& target, Real value);
-
-// Reads one key for a handler: its code, or 0 for an extended key after its scan code
-// has been read and dropped.
-unsigned char readWholeKey(Calculator& calc);
+}  // namespace zorbix::shell

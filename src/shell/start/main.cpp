@@ -5,6 +5,7 @@
 #include "shell/loop/KeyLoop.h"
 
 int main(int argc, char** argv) {
+  using namespace zorbix;
   console::TerminalSession terminal;
   if (std::string problem = terminal.problem(); !problem.empty()) {
     terminal.finish(0);
@@ -12,6 +13,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   Calculator calc(terminal.console());
-  int status = run(calc, argc > 1 ? argv[1] : "");
+  const int status = shell::run(calc, terminal.keys(), argc > 1 ? argv[1] : "");
   return terminal.finish(status);
 }

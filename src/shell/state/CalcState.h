@@ -1,4 +1,5 @@
-// The one record of calculator state: registers, entry, mode flags, key and display row.
+// The record of calculator state: registers, entry, mode flags, keys, what the next key is
+// awaited for, and the display row.
 #pragma once
 
 #include <cstdint>
@@ -6,12 +7,37 @@
 
 #include "shell/state/Real.h"
 
+namespace zorbix {
+
+// A key's handling that needs one more key records here what that key is for and returns;
+// the key loop hands the next key, whatever it is, to the waiting step.
+enum class Awaiting : std::uint8_t {
+  nothing,
+  errorKey,        // the key that dismisses the error message
+  memoryKey,       // the memory command's second key
+  memoryErrorKey,  // the key that dismisses a refused memory sum; the M indicator follows
+};
+
+// The handler whose last steps run once the awaited key came.
+enum class Resume : std::uint8_t {
+  none,
+  decimalFunction,
+  decimalOperator,
+  integerFunction,
+  integerOperator,
+  timeOperator,
+  timeMemory,
+};
+
+enum class NumberMode : std::uint8_t { dez, bin, hex, time };
+enum class AngleUnit : std::uint8_t { rad, deg, grd };
+
 struct CalcState {
   // Registers.
   Real x = 0;        // display register of Dez and Time; right operand
   Real y = 0;        // left operand of a pending decimal or time operator
   Real mem = 0;      // the memory register, shared by all modes
-  Real scratch = 0;  // working value inside one operation
+  Real scratch = 0;  // working value inside one operation (the old memory in an exchange)
   std::int32_t hexa = 0;  // display register of Bin and Hex
   std::int32_t hexb = 0;  // left operand of a pending integer operator
 
@@ -31,8 +57,23 @@ struct CalcState {
   unsigned char key = 0;
   unsigned char lastFunc = 0;
   unsigned char pendingOp = 0;
+  Awaiting awaiting = Awaiting::nothing;
+  Resume resume = Resume::none;
 
-  // Screen.
-  std::uint8_t displayRow = 0;
-  std::uint8_t savedCol = 0;
+  // Screen. The row is as wide as any terminal height the window size can report.
+  int displayRow = 0;
+  int savedCol = 0;
 };
+
+// The number mode the flags select (none of them: Dez).
+constexpr NumberMode numberModeOf(const CalcState& s) {
+  return s.binMode ? NumberMode::bin : s.hexMode ? NumberMode::hex
+                                     : s.timeMode ? NumberMode::time : NumberMode::dez;
+}
+
+// The angle unit the flags select (neither of them: radians).
+constexpr AngleUnit angleUnitOf(const CalcState& s) {
+  return s.degMode ? AngleUnit::deg : s.grdMode ? AngleUnit::grd : AngleUnit::rad;
+}
+
+}  // namespace zorbix

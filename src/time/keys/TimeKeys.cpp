@@ -1,13 +1,11 @@
 // The Time mode's keys: the operator chain on hours.minutes values and the memory key.
 #include "time/keys/TimeKeys.h"
 
-#include <cmath>
-
-#include "decimal/keys/Memory.h"
-#include "entry/keys/EntryLine.h"
+#include "entry/display/Display.h"
 #include "shell/panel/Panel.h"
 #include "time/math/TimeMath.h"
 
+namespace zorbix::time {
 namespace {
 
 // A typed entry goes into x, its colon read as the decimal point ("1:30" is 1.30); an
@@ -17,18 +15,27 @@ void takeEntry(CalcState& s) {
   s.sepAllowed = true;
 }
 
-// Sets x to a base-60 result, or shows "OV Error" and keeps x when it left the range.
-void setResult(Calculator& calc, Real result) { setInRange(calc, calc.state.x, result); }
-
 }  // namespace
 
 void timeOperatorKey(Calculator& calc) {
   CalcState& s = calc.state;
   takeEntry(s);
+  s.resume = Resume::timeOperator;
   // "=" and Enter are stored like the operators but leave nothing to carry out later.
-  if (s.pendingOp == '+') setResult(calc, hmAdd(s, s.y, s.x));
-  else if (s.pendingOp == '-') setResult(calc, hmSub(s, s.y, s.x));
-  showTime(calc, s.x);
+  if (s.pendingOp == '+' || s.pendingOp == '-') {
+    const Checked<Real> result = s.pendingOp == '+' ? hmAdd(s.y, s.x) : hmSub(s.y, s.x);
+    if (result.refused()) {
+      shell::showError(calc, result.refusal);  // x stays as it was
+      return;
+    }
+    s.x = result.value;
+  }
+  finishTimeOperator(calc);
+}
+
+void finishTimeOperator(Calculator& calc) {
+  CalcState& s = calc.state;
+  entry::showTime(calc, s.x);
   // After a refused operation `key` holds the key that dismissed the message.
   s.pendingOp = s.key;
   s.puffer.clear();
@@ -39,8 +46,14 @@ void timeMemoryKey(Calculator& calc) {
   CalcState& s = calc.state;
   takeEntry(s);
   s.lastFunc = s.key;
+  s.resume = Resume::timeMemory;
   // y and pendingOp stay: a recalled x is the right operand of a pending operator.
-  memoryKey(calc);
-  showTime(calc, s.x);
-  s.puffer.clear();
+  shell::showMemPending(calc);
 }
+
+void finishTimeMemory(Calculator& calc) {
+  entry::showTime(calc, calc.state.x);
+  calc.state.puffer.clear();
+}
+
+}  // namespace zorbix::time

@@ -1,17 +1,15 @@
 // Hours.minutes numbers: the minute count, the base-60 sum and difference with the carry
-// into the hours, and the h:mm display text.
+// into the hours, the h:mm display text and the reading of a typed h:mm entry.
 #include "time/math/TimeMath.h"
 
-#include <cmath>
-#include <string>
+#include "entry/text/EntryText.h"
 
-#include "entry/display/Display.h"
-
+namespace zorbix::time {
 namespace {
 
 // m(v) = 60 * Int(v) + 100 * Frac(v); for a negative v both parts are negative.
 Real minuteCount(Real v) {
-  const Real hours = std::trunc(v);
+  const Real hours = trunc(v);
   const Real hoursInMinutes = 60 * hours;
   const Real fractionInMinutes = 100 * (v - hours);
   return hoursInMinutes + fractionInMinutes;
@@ -22,8 +20,8 @@ Real minuteCount(Real v) {
 // of minuteCount and the total rounds once more.
 Real totalErrorBound(Real a, Real b, Real ma, Real mb, Real total) {
   constexpr Real kUnitRoundoff = 0x1p-64L;
-  return kUnitRoundoff * (160 * (std::fabs(a) + std::fabs(b)) + 200 + std::fabs(ma) +
-                          std::fabs(mb) + std::fabs(total));
+  return kUnitRoundoff * (160 * (abs(a) + abs(b)) + 200 + abs(ma) +
+                          abs(mb) + abs(total));
 }
 
 // Rounds a total to a decimal grid of a minute, so that whole (and few-decimal) minutes
@@ -37,36 +35,34 @@ Real totalErrorBound(Real a, Real b, Real ma, Real mb, Real total) {
 Real roundToMinuteGrid(Real total, Real errorBound) {
   Real perMinute = 1e9L;  // grid points per minute, a power of ten
   while (perMinute > 1 && 4 * errorBound * perMinute > 1) perMinute /= 10;
-  const Real wholeMinutes = std::nearbyint(total);
+  const Real wholeMinutes = nearbyint(total);
   const Real rest = total - wholeMinutes;
-  const Real gridPoints = std::nearbyint(rest * perMinute);
+  const Real gridPoints = nearbyint(rest * perMinute);
   return wholeMinutes + gridPoints / perMinute;
 }
 
-// a plus or minus b in base 60: the total minute count, corrected, into scratch; then the
-// whole hours carried out of it. A total beyond the extended range comes back non-finite
-// and leaves scratch untouched.
-Real combine(CalcState& state, Real a, Real b, bool subtract) {
+// a plus or minus b in base 60: the total minute count, corrected; then the whole hours
+// carried out of it. A total beyond the extended range is refused.
+Checked<Real> combine(Real a, Real b, bool subtract) {
   const Real ma = minuteCount(a);
   const Real mb = minuteCount(b);
   const Real total = subtract ? ma - mb : ma + mb;
-  if (!std::isfinite(total)) return total;
-  state.scratch = roundToMinuteGrid(total, totalErrorBound(a, b, ma, mb, total));
-  const Real s = state.scratch;
-  const Real h = std::trunc(s / 60);
-  const Real remainder = s - 60 * h;
-  return remainder / 100 + h;
+  if (!isFinite(total)) return {a, Refusal::overflow};
+  const Real minutes = roundToMinuteGrid(total, totalErrorBound(a, b, ma, mb, total));
+  const Real h = trunc(minutes / 60);
+  const Real remainder = minutes - 60 * h;
+  return {remainder / 100 + h};
 }
 
 }  // namespace
 
-Real hmAdd(CalcState& state, Real a, Real b) { return combine(state, a, b, false); }
+Checked<Real> hmAdd(Real a, Real b) { return combine(a, b, false); }
 
-Real hmSub(CalcState& state, Real a, Real b) { return combine(state, a, b, true); }
+Checked<Real> hmSub(Real a, Real b) { return combine(a, b, true); }
 
-void showTime(Calculator& calc, Real v) {
+std::string timeText(Real v) {
   // Step 1 and 2: the decimal display text, trailing zeros and point removed.
-  std::string text = decimalDisplayText(v);
+  std::string text = entry::decimalDisplayText(v);
   // Step 3: the point becomes the colon, or whole hours get ":00".
   const std::size_t point = text.find('.');
   if (point != std::string::npos) {
@@ -77,7 +73,13 @@ void showTime(Calculator& calc, Real v) {
   // Step 4: at least two digits after the colon; 1.5 is 1 h 50 min, shown 1:50.
   const std::size_t colon = text.find(':');
   if (text.size() == colon + 2) text += '0';
-  // Step 5.
-  calc.state.puffer = text;
-  displayStep(calc);
+  return text;
 }
+
+void readTimeEntry(CalcState& state, std::string_view text) {
+  std::string decimal(text);
+  if (const auto colon = decimal.find(':'); colon != std::string::npos) decimal[colon] = '.';
+  entry::readDecimalEntry(state, decimal);
+}
+
+}  // namespace zorbix::time

@@ -1,10 +1,11 @@
 // Binary and hexadecimal texts of 32-bit integers, and reals saturated to 32 bits.
-#include "integer/text/IntegerText.h"
+#include "integer/math/IntegerText.h"
 
 #include <cstdint>
 
 #include "entry/text/NumberText.h"
 
+namespace zorbix::integer {
 namespace {
 
 constexpr char kBinDigits[] = "01";
@@ -78,20 +79,20 @@ std::int32_t hexTextToInt(std::string_view s, std::int16_t& valCode) {
   text.reserve(s.size() + 1);
   text += '$';
   text += s;
-  const Parsed<std::int32_t> parsed = parseInteger(text);
+  const entry::Parsed<std::int32_t> parsed = entry::parseInteger(text);
   valCode = parsed.errorPos;
   return parsed.value;
 }
 
 std::int32_t saturateToInt(Real v) {
-  const ConversionFloatEnv env;
+  const entry::ConversionFloatEnv env;
   volatile Real pinned = v;
   const Real value = pinned;
   // A not-a-number fails both comparisons and gives the lower bound.
   volatile std::int32_t result;
-  if (value > 2147483647.0L) {
+  if (value > kInt32Max) {
     result = INT32_MAX;
-  } else if (!(value >= -2147483648.0L)) {
+  } else if (!(value >= kInt32Min)) {
     result = INT32_MIN;
   } else {
     result = static_cast<std::int32_t>(value);  // truncated toward zero
@@ -111,3 +112,10 @@ std::int32_t shiftRightOne(std::int32_t n) {
   text.pop_back();  // "0" loses its only digit and reads back as 0
   return binTextToInt(text);
 }
+
+void readIntegerEntry(CalcState& state) {
+  state.hexa = state.binMode ? binTextToInt(state.puffer)
+                             : hexTextToInt(state.puffer, state.valCode);
+}
+
+}  // namespace zorbix::integer
