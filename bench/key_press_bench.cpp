@@ -1,10 +1,11 @@
-// One key press through the whole calculator and the terminal renderer, in process: the
-// key is read and handled, and the screen model is rendered to the bytes a terminal would
-// get. Each benchmark repeats one kind of key (or a pair, where one key needs a second),
-// chosen so that the calculator's state repeats and every press does the same work.
-// Reported: nanoseconds per key.
+// One key press through the whole calculator and the terminal renderer, in process: as the
+// program does before it waits for a key, the screen model is rendered to the bytes a
+// terminal would get, then the key is read and handled. Each benchmark repeats one kind
+// of key (or a pair, where one key needs a second), chosen so that the calculator's state
+// repeats and every press does the same work. Reported: nanoseconds per key.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,15 @@
 
 namespace {
 
-// Plays the same key codes round and round; counts the keys read (an extended key is one).
+using namespace zorbix;
+
+// Plays the same key codes round and round; counts the keys read (an extended key is one)
+// and calls beforeKey before each, as the terminal input shows the screen before it waits.
 class CyclingKeys : public console::KeyInput {
  public:
   explicit CyclingKeys(std::vector<int> codes) : codes_(std::move(codes)) {}
   int nextCode() override {
+    if (!extendedPending_ && beforeKey) beforeKey();
     const int code = codes_[next_];
     next_ = (next_ + 1) % codes_.size();
     if (!extendedPending_) ++keys;
@@ -28,6 +33,7 @@ class CyclingKeys : public console::KeyInput {
     return code;
   }
   long keys = 0;
+  std::function<void()> beforeKey;
 
  private:
   std::vector<int> codes_;
@@ -37,21 +43,18 @@ class CyclingKeys : public console::KeyInput {
 
 struct Bench {
   Bench(std::vector<int> setup, std::vector<int> cycle)
-      : setupKeys(std::move(setup)), keys(std::move(cycle)), console(screen, keys),
-        calc(console), renderer(options()) {
+      : setupKeys(std::move(setup)), keys(std::move(cycle)), console(screen), calc(console),
+        renderer(options()) {
     calc.resultsPath = "/dev/null";
-    startUp(calc, "");
+    shell::startUp(calc, "");
     renderer.render(screen);
     if (!setupKeys.empty()) {
       CyclingKeys once(setupKeys);
-      console::Console setupConsole(screen, once);
-      Calculator setupCalc(setupConsole);
-      setupCalc.state = calc.state;
-      while (once.keys < static_cast<long>(countKeys(setupKeys))) handleKey(setupCalc);
-      calc.state = setupCalc.state;
+      while (once.keys < static_cast<long>(countKeys(setupKeys))) shell::step(calc, once);
       renderer.render(screen);
     }
     keys.keys = 0;
+    keys.beforeKey = [this] { bytes += renderer.render(screen).size(); };
   }
   static console::TerminalRenderer::Options options() {
     console::TerminalRenderer::Options o;
@@ -75,6 +78,7 @@ struct Bench {
   console::Console console;
   Calculator calc;
   console::TerminalRenderer renderer;
+  std::size_t bytes = 0;
 };
 
 std::vector<int> codes(const std::string& text) {
@@ -87,12 +91,8 @@ constexpr int kF2 = 60, kF5 = 63, kF6 = 64, kDel = 83;
 
 void pressKeys(benchmark::State& state, std::vector<int> setup, std::vector<int> cycle) {
   Bench bench(std::move(setup), std::move(cycle));
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    handleKey(bench.calc);
-    bytes += bench.renderer.render(bench.screen).size();
-  }
-  benchmark::DoNotOptimize(bytes);
+  for (auto _ : state) shell::step(bench.calc, bench.keys);
+  benchmark::DoNotOptimize(bench.bytes);
   state.counters["ns/key"] = benchmark::Counter(static_cast<double>(bench.keys.keys),
                                                 benchmark::Counter::kIsRate |
                                                     benchmark::Counter::kInvert);

@@ -112,6 +112,22 @@ TEST(StartUp, TallerScreenKeepsThePanelWhereTheCursorWas) {
   EXPECT_EQ(h.screen.scrollCount(), 0u);
 }
 
+// Beyond 255 rows the display row must not wrap: digits stay in the field and the markers
+// and the M indicator are painted on the panel.
+TEST(StartUp, ScreenOfThreeHundredRowsStartedOnTheLastRow) {
+  CalcHarness h(300, 1, 300);
+  EXPECT_EQ(h.displayRow(), 279);
+  EXPECT_EQ(h.rowText(276, 1, 75), kPanel[0]);
+  EXPECT_EQ(h.rowText(298, 1, 75), kPanel[22]);
+  h.press("1 2 M + <F6> <F10>");
+  EXPECT_EQ(h.display(), "C");
+  EXPECT_EQ(h.panelRow(7), markerRow("Hex", "Grd"));
+  EXPECT_EQ(h.colourAt(71, 279 + 5), 12);  // M in light red for 12
+  for (int row = 1; row < 276; ++row) EXPECT_EQ(h.rowText(row), std::string(80, ' ')) << row;
+  h.press("<Alt-x>");
+  EXPECT_EQ(h.screen.whereY(), 299);  // the line below the panel
+}
+
 TEST(StartUp, ParameterOnlyPrintsTheDirectModeMessage) {
   console::ScreenModel screen;
   testing_support::ScriptedKeys keys;

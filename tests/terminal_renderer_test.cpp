@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -351,6 +352,12 @@ struct PanelCase {
   bool lfReturns;
 };
 
+// Names the case in test output (the default prints the struct's bytes, padding included).
+void PrintTo(const PanelCase& c, std::ostream* out) {
+  *out << c.termCols << "x" << c.termRows << ", start row " << c.startRow
+       << (c.lfReturns ? ", LF returns" : "");
+}
+
 class PanelOnTerminal : public ::testing::TestWithParam<PanelCase> {};
 
 TEST_P(PanelOnTerminal, ShowsThePanelAndKeepsTheEarlierLinesInTheScrollback) {
@@ -407,6 +414,11 @@ struct RandomCase {
   Charset charset;
   bool lfReturns;
 };
+
+void PrintTo(const RandomCase& c, std::ostream* out) {
+  *out << c.termCols << "x" << c.termRows << (c.charset == Charset::Utf8 ? ", UTF-8" : ", DEC")
+       << (c.lfReturns ? ", LF returns" : "");
+}
 
 class RandomOperations : public ::testing::TestWithParam<RandomCase> {};
 

@@ -6,8 +6,6 @@
 
 #include "support/ByteDriver.h"
 
-using namespace zorbix;
-
 namespace {
 
 // Keys the calculator read over the whole run, reported when the fuzzer ends.

@@ -1,0 +1,109 @@
+"""The folders of src/ stand in the rank order the README's "Architecture" section gives:
+a file includes only files of its own folder or of a folder of lower rank, and no files
+include each other in a circle. Every folder of src/ has a rank, and every ranked folder
+exists. Prints each offending include with its file and line, then "N passed, M failed".
+
+Usage: check_ranks.py SOURCE-DIRECTORY
+"""
+
+import os
+import re
+import sys
+
+
+def ranks_from_readme(readme):
+    """{folder: rank} from the table under "## Architecture": rows "| rank | `a/b` `c/d` | ...|"."""
+    text = open(readme, encoding="utf-8").read()
+    match = re.search(r"^## Architecture\n(.*?)(?=^## |\Z)", text, re.S | re.M)
+    if not match:
+        raise SystemExit("README.md has no \"## Architecture\" section")
+    ranks = {}
+    for line in match.group(1).splitlines():
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        if len(cells) >= 2 and cells[0].isdigit():
+            for folder in re.findall(r"`([a-z]+(?:/[a-z]+)?)`", cells[1]):
+                if folder in ranks:
+                    raise SystemExit("folder %s ranked twice" % folder)
+                ranks[folder] = int(cells[0])
+    if not ranks:
+        raise SystemExit("the Architecture section has no rank table")
+    return ranks
+
+
+def source_files(src):
+    for root, _, files in os.walk(src):
+        for name in sorted(files):
+            if name.endswith((".h", ".cpp")):
+                yield os.path.relpath(os.path.join(root, name), src)
+
+
+def includes(src, path):
+    """(line number, included path) for each project include of the file."""
+    with open(os.path.join(src, path), encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            m = re.match(r'\s*#\s*include\s+"([^"]+)"', line)
+            if m:
+                yield number, m.group(1)
+
+
+def folder_of(path):
+    return os.path.dirname(path)
+
+
+def check(source_dir):
+    src = os.path.join(source_dir, "src")
+    ranks = ranks_from_readme(os.path.join(source_dir, "README.md"))
+    problems = []
+    files = list(source_files(src))
+    folders = {folder_of(f) for f in files}
+    for folder in sorted(folders - set(ranks)):
+        problems.append("src/%s has no rank in the README's Architecture section" % folder)
+    for folder in sorted(set(ranks) - folders):
+        problems.append("the README ranks %s, which src/ does not have" % folder)
+
+    graph = {}
+    for path in files:
+        mine = folder_of(path)
+        graph[path] = []
+        for number, target in includes(src, path):
+            if not os.path.exists(os.path.join(src, target)):
+                problems.append("src/%s:%d includes %s, which is not in src/" % (path, number, target))
+                continue
+            graph[path].append((number, target))
+            theirs = folder_of(target)
+            if theirs == mine or mine not in ranks or theirs not in ranks:
+                continue
+            if ranks[theirs] >= ranks[mine]:
+                problems.append("src/%s:%d includes %s: %s (rank %d) may not include %s (rank %d)"
+                                % (path, number, target, mine, ranks[mine], theirs, ranks[theirs]))
+
+    # Circles among files, also within one folder: a depth-first search for a back edge.
+    state = {}
+    def visit(path, trail):
+        state[path] = "open"
+        for number, target in graph.get(path, []):
+            if state.get(target) == "open":
+                cycle = trail[trail.index(target):] + [target] if target in trail else [path, target]
+                problems.append("src/%s:%d closes a circle: %s" % (path, number, " -> ".join(cycle)))
+            elif target not in state:
+                visit(target, trail + [target])
+        state[path] = "done"
+    for path in files:
+        if path not in state:
+            visit(path, [path])
+    return problems, len(files)
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    problems, count = check(os.path.abspath(sys.argv[1]))
+    for p in problems:
+        print("FAIL  " + p)
+    print("%d passed, %d failed" % (count if not problems else 0, len(problems)))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
