@@ -1,0 +1,262 @@
+// The 80-bit extended real in software: the values, rounding and range of the x87 extended
+// format, bit for bit, on any CPU. A value is stored exactly as the x87 stores it in memory
+// (the 64-bit significand with its explicit leading bit, then the sign and the 15-bit
+// exponent field, padded to 16 bytes), so code that reads the layout reads both alike.
+//
+// Arithmetic rounds to nearest, ties to even, on the extended grid with subnormals; the
+// results for zeros' signs, infinities, not-a-numbers and invalid operands are the x87's
+// with every exception masked. The elementary functions are correctly rounded.
+#pragma once
+
+#include <bit>
+#include <cfloat>
+#include <compare>
+#include <concepts>
+#include <cstdint>
+#include <limits>
+
+namespace zorbix {
+
+// The extended format in memory: the significand with its explicit leading bit, then the
+// sign bit and the 15-bit exponent field.
+struct ExtendedBits {
+  std::uint64_t significand;
+  std::uint16_t signExponent;
+  unsigned char padding[6];
+};
+
+namespace extended {
+
+inline constexpr std::uint64_t kLeadingBit = 1ULL << 63;
+inline constexpr std::uint64_t kQuietBit = 1ULL << 62;
+inline constexpr std::uint16_t kSignBit = 0x8000;
+inline constexpr std::uint16_t kMaxField = 0x7FFF;
+inline constexpr int kBias = 16383;
+// The x87's default not-a-number ("real indefinite"), the result of an invalid operation.
+inline constexpr ExtendedBits kIndefinite = {0xC000000000000000ULL, 0xFFFF, {}};
+
+constexpr unsigned exponentField(ExtendedBits b) { return b.signExponent & kMaxField; }
+constexpr bool isNegative(ExtendedBits b) { return (b.signExponent & kSignBit) != 0; }
+
+// A not-a-number, or a pattern the x87 refuses as an operand: an unnormal (a non-zero
+// exponent field without the leading bit) or an all-ones exponent field without it.
+constexpr bool isUnordered(ExtendedBits b) {
+  const unsigned e = exponentField(b);
+  if (e == kMaxField) return b.significand != kLeadingBit;
+  return e != 0 && (b.significand & kLeadingBit) == 0;
+}
+
+constexpr ExtendedBits fromMagnitude(bool negative, std::uint64_t m) {
+  const std::uint16_t sign = negative ? kSignBit : 0;
+  if (m == 0) return {0, sign, {}};
+  const int shift = std::countl_zero(m);
+  return {m << shift, static_cast<std::uint16_t>(sign | (kBias + 63 - shift)), {}};
+}
+
+// Integers of up to 64 bits are exact in the format; zero is positive, as the x87 loads it.
+constexpr ExtendedBits fromInteger(std::int64_t n) {
+  return n < 0 ? fromMagnitude(true, 0 - static_cast<std::uint64_t>(n))
+               : fromMagnitude(false, static_cast<std::uint64_t>(n));
+}
+constexpr ExtendedBits fromUnsigned(std::uint64_t n) { return fromMagnitude(false, n); }
+
+// Truncated toward zero; a value outside the 64-bit range, an infinity or a not-a-number
+// gives the x87's integer indefinite, the smallest 64-bit integer.
+constexpr std::int64_t toInt64Truncated(ExtendedBits b) {
+  constexpr std::int64_t kIntegerIndefinite = std::numeric_limits<std::int64_t>::min();
+  if (isUnordered(b) || exponentField(b) == kMaxField) return kIntegerIndefinite;
+  const int e = static_cast<int>(exponentField(b)) - kBias;
+  if (exponentField(b) == 0 || e < 0) return 0;
+  if (e >= 63) return kIntegerIndefinite;  // -2^63 itself is the indefinite pattern too
+  const std::uint64_t m = b.significand >> (63 - e);
+  return isNegative(b) ? -static_cast<std::int64_t>(m) : static_cast<std::int64_t>(m);
+}
+
+// Truncated toward zero to I; outside I's range the smallest value of I, as the x87 stores
+// its integer indefinite into an integer of that width.
+template <std::signed_integral I>
+constexpr I toIntegerTruncated(ExtendedBits b) {
+  const std::int64_t t = toInt64Truncated(b);
+  if (t < std::numeric_limits<I>::min() || t > std::numeric_limits<I>::max()) {
+    return std::numeric_limits<I>::min();
+  }
+  return static_cast<I>(t);
+}
+
+// The order of two values: unordered when either is a not-a-number or a refused pattern;
+// the two zeros are equal. Denormals and pseudo-denormals (exponent field 0 with the leading
+// bit set) share the scale of the exponent field 1.
+constexpr std::partial_ordering compare(ExtendedBits a, ExtendedBits b) {
+  if (isUnordered(a) || isUnordered(b)) return std::partial_ordering::unordered;
+  const bool aZero = a.significand == 0;
+  const bool bZero = b.significand == 0;
+  if (aZero && bZero) return std::partial_ordering::equivalent;
+  const bool aNegative = isNegative(a) && !aZero;
+  const bool bNegative = isNegative(b) && !bZero;
+  if (aNegative != bNegative) {
+    return aNegative ? std::partial_ordering::less : std::partial_ordering::greater;
+  }
+  const auto scale = [](ExtendedBits v) { return exponentField(v) == 0 ? 1u : exponentField(v); };
+  std::strong_ordering magnitude = scale(a) <=> scale(b);
+  if (magnitude == 0) magnitude = a.significand <=> b.significand;
+  if (aNegative) magnitude = 0 <=> magnitude;
+  return magnitude;
+}
+
+// A long double constant of the compiler in the extended format, rounded to nearest. Where
+// long double is the extended format itself this is its layout; where it is IEEE quad
+// precision (64-bit ARM, RISC-V and most other 64-bit Linux CPUs) the significand is rounded
+// from 113 to 64 bits, which is exact for every constant written with 64 bits.
+constexpr ExtendedBits fromLongDouble(long double v) {
+#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+  ExtendedBits b = std::bit_cast<ExtendedBits>(v);
+  for (unsigned char& c : b.padding) c = 0;
+  return b;
+#elif LDBL_MANT_DIG == 113 && LDBL_MAX_EXP == 16384
+  struct Halves {
+    std::uint64_t low;
+    std::uint64_t high;
+  };
+  static_assert(std::endian::native == std::endian::little, "a big-endian quad layout is not written");
+  const Halves q = std::bit_cast<Halves>(v);
+  const std::uint16_t signExponent = static_cast<std::uint16_t>(q.high >> 48);
+  const std::uint64_t fractionHigh = q.high & 0xFFFFFFFFFFFFULL;  // the top 48 of 112 bits
+  const unsigned e = signExponent & kMaxField;
+  if (e == kMaxField) {
+    if (fractionHigh == 0 && q.low == 0) return {kLeadingBit, signExponent, {}};
+    return {kLeadingBit | kQuietBit | (fractionHigh << 15) | (q.low >> 49), signExponent, {}};
+  }
+  if (e == 0) {
+    if (fractionHigh != 0 || q.low != 0) throw "a constant below the normal range";
+    return {0, signExponent, {}};
+  }
+  std::uint64_t significand = kLeadingBit | (fractionHigh << 15) | (q.low >> 49);
+  const std::uint64_t rest = q.low & ((1ULL << 49) - 1);
+  constexpr std::uint64_t kHalf = 1ULL << 48;
+  std::uint16_t field = signExponent;
+  if (rest > kHalf || (rest == kHalf && (significand & 1) != 0)) {
+    if (++significand == 0) {
+      significand = kLeadingBit;
+      ++field;  // a carry into the exponent; from the largest value on to infinity
+    }
+  }
+  return {significand, field, {}};
+#else
+  static_assert(LDBL_MANT_DIG >= 64,
+                "the program's constants are long double literals of 64 significant bits");
+  return {};
+#endif
+}
+
+// Rounded to nearest, ties to even, as the x87 computes them with every exception masked
+// and a 64-bit significand.
+ExtendedBits add(ExtendedBits a, ExtendedBits b);
+ExtendedBits subtract(ExtendedBits a, ExtendedBits b);
+ExtendedBits multiply(ExtendedBits a, ExtendedBits b);
+ExtendedBits divide(ExtendedBits a, ExtendedBits b);
+ExtendedBits squareRoot(ExtendedBits a);
+// The integral value toward zero, and the nearest integral value with ties to even.
+ExtendedBits truncate(ExtendedBits a);
+ExtendedBits roundToIntegral(ExtendedBits a);
+
+// The extended value nearest to the true result (ties to even), the same on every CPU.
+ExtendedBits exp(ExtendedBits a);
+ExtendedBits log(ExtendedBits a);
+ExtendedBits sin(ExtendedBits a);
+ExtendedBits cos(ExtendedBits a);
+ExtendedBits atan(ExtendedBits a);
+
+}  // namespace extended
+
+// An arithmetic type on top of the operations above, written like long double.
+class SoftReal {
+ public:
+  constexpr SoftReal() : bits_{0, 0, {}} {}
+  // Integers of up to 64 bits convert exactly.
+  template <std::integral I>
+    requires(!std::same_as<I, bool>)
+  constexpr SoftReal(I n)  // NOLINT(google-explicit-constructor): written like long double
+      : bits_(std::is_signed_v<I> ? extended::fromInteger(static_cast<std::int64_t>(n))
+                                  : extended::fromUnsigned(static_cast<std::uint64_t>(n))) {}
+  // Only constants: a long double at run time would be arithmetic of another format.
+  consteval SoftReal(long double v) : bits_(extended::fromLongDouble(v)) {}  // NOLINT
+
+  static constexpr SoftReal fromBits(ExtendedBits b) {
+    SoftReal r;
+    r.bits_ = b;
+    for (unsigned char& c : r.bits_.padding) c = 0;
+    return r;
+  }
+  constexpr ExtendedBits bits() const { return bits_; }
+
+  // Truncated toward zero; outside the target's range its smallest value.
+  template <std::signed_integral I>
+  constexpr explicit operator I() const {
+    return extended::toIntegerTruncated<I>(bits_);
+  }
+
+  constexpr SoftReal operator-() const {
+    SoftReal r = *this;
+    r.bits_.signExponent ^= extended::kSignBit;
+    return r;
+  }
+  constexpr SoftReal operator+() const { return *this; }
+
+  friend SoftReal operator+(SoftReal a, SoftReal b) { return fromBits(extended::add(a.bits_, b.bits_)); }
+  friend SoftReal operator-(SoftReal a, SoftReal b) {
+    return fromBits(extended::subtract(a.bits_, b.bits_));
+  }
+  friend SoftReal operator*(SoftReal a, SoftReal b) {
+    return fromBits(extended::multiply(a.bits_, b.bits_));
+  }
+  friend SoftReal operator/(SoftReal a, SoftReal b) { return fromBits(extended::divide(a.bits_, b.bits_)); }
+  SoftReal& operator+=(SoftReal b) { return *this = *this + b; }
+  SoftReal& operator-=(SoftReal b) { return *this = *this - b; }
+  SoftReal& operator*=(SoftReal b) { return *this = *this * b; }
+  SoftReal& operator/=(SoftReal b) { return *this = *this / b; }
+
+  friend constexpr bool operator==(SoftReal a, SoftReal b) {
+    return extended::compare(a.bits_, b.bits_) == std::partial_ordering::equivalent;
+  }
+  friend constexpr std::partial_ordering operator<=>(SoftReal a, SoftReal b) {
+    return extended::compare(a.bits_, b.bits_);
+  }
+
+ private:
+  ExtendedBits bits_;
+};
+
+static_assert(sizeof(SoftReal) == 16 && std::is_trivially_copyable_v<SoftReal>);
+
+}  // namespace zorbix
+
+template <>
+class std::numeric_limits<zorbix::SoftReal> {
+  using R = zorbix::SoftReal;
+  static constexpr R make(std::uint64_t significand, std::uint16_t signExponent) {
+    return R::fromBits({significand, signExponent, {}});
+  }
+
+ public:
+  static constexpr bool is_specialized = true;
+  static constexpr bool is_signed = true;
+  static constexpr bool is_integer = false;
+  static constexpr bool is_exact = false;
+  static constexpr bool has_infinity = true;
+  static constexpr bool has_quiet_NaN = true;
+  static constexpr bool has_signaling_NaN = true;
+  static constexpr bool is_iec559 = false;
+  static constexpr int digits = 64;
+  static constexpr int radix = 2;
+  static constexpr int min_exponent = -16381;
+  static constexpr int max_exponent = 16384;
+  static constexpr float_round_style round_style = round_to_nearest;
+  static constexpr R min() noexcept { return make(1ULL << 63, 1); }
+  static constexpr R max() noexcept { return make(~0ULL, 0x7FFE); }
+  static constexpr R lowest() noexcept { return make(~0ULL, 0xFFFE); }
+  static constexpr R epsilon() noexcept { return make(1ULL << 63, 16383 - 63); }
+  static constexpr R denorm_min() noexcept { return make(1, 0); }
+  static constexpr R infinity() noexcept { return make(1ULL << 63, 0x7FFF); }
+  static constexpr R quiet_NaN() noexcept { return make(0xC000000000000000ULL, 0x7FFF); }
+  static constexpr R signaling_NaN() noexcept { return make(0xA000000000000000ULL, 0x7FFF); }
+};

@@ -1,0 +1,417 @@
+// The software extended real against the x87, bit for bit: every operation on a table of
+// hard cases (zeros, denormals, the extremes, infinities, not-a-numbers, refused patterns,
+// halfway and near-halfway operands) and on a seeded random run.
+//
+// On x86-64 both run live: ZORBIX_DIFF_COUNT sets the number of random cases per operation
+// (default 20000), ZORBIX_DIFF_SEED the seed, and ZORBIX_RECORD=FILE writes the table and
+// the random cases with the x87's results to FILE. On every CPU the recorded vectors in
+// tests/data/x87_vectors.txt are replayed against the software type, so a CPU without the
+// x87 is held to the x87's own results.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/state/SoftReal.h"
+
+namespace {
+
+using zorbix::ExtendedBits;
+namespace ext = zorbix::extended;
+
+constexpr ExtendedBits bits(std::uint16_t signExponent, std::uint64_t significand) {
+  return {significand, signExponent, {}};
+}
+
+std::string hex(ExtendedBits b) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04X:%016" PRIX64, b.signExponent, b.significand);
+  return text;
+}
+
+bool parseHex(const std::string& word, ExtendedBits& b) {
+  unsigned se = 0;
+  std::uint64_t sig = 0;
+  if (std::sscanf(word.c_str(), "%4X:%16" SCNx64, &se, &sig) != 2) return false;
+  b = bits(static_cast<std::uint16_t>(se), sig);
+  return true;
+}
+
+bool same(ExtendedBits a, ExtendedBits b) {
+  return a.signExponent == b.signExponent && a.significand == b.significand;
+}
+
+// The operations, each with the same signature: two operands (the second unused by the
+// unary ones) and a result written as extended bits. Comparisons give 0 (less), 1 (equal),
+// 2 (greater) or 3 (unordered) and conversions to integers the integer's bits, both in the
+// significand of the result.
+enum class Op { add, subtract, multiply, divide, squareRoot, truncate, roundToIntegral, compare,
+                toInt64, toInt32, toInt16, fromInt64 };
+struct OpInfo {
+  Op op;
+  const char* name;
+  bool binary;
+};
+constexpr OpInfo kOps[] = {
+    {Op::add, "add", true},          {Op::subtract, "sub", true},
+    {Op::multiply, "mul", true},     {Op::divide, "div", true},
+    {Op::squareRoot, "sqrt", false}, {Op::truncate, "trunc", false},
+    {Op::roundToIntegral, "rint", false}, {Op::compare, "cmp", true},
+    {Op::toInt64, "int64", false},   {Op::toInt32, "int32", false},
+    {Op::toInt16, "int16", false},   {Op::fromInt64, "fromint", false},
+};
+
+ExtendedBits integerResult(std::int64_t n) { return bits(0, static_cast<std::uint64_t>(n)); }
+
+ExtendedBits orderResult(std::partial_ordering o) {
+  if (o == std::partial_ordering::less) return integerResult(0);
+  if (o == std::partial_ordering::equivalent) return integerResult(1);
+  if (o == std::partial_ordering::greater) return integerResult(2);
+  return integerResult(3);
+}
+
+ExtendedBits soft(Op op, ExtendedBits a, ExtendedBits b) {
+  switch (op) {
+    case Op::add: return ext::add(a, b);
+    case Op::subtract: return ext::subtract(a, b);
+    case Op::multiply: return ext::multiply(a, b);
+    case Op::divide: return ext::divide(a, b);
+    case Op::squareRoot: return ext::squareRoot(a);
+    case Op::truncate: return ext::truncate(a);
+    case Op::roundToIntegral: return ext::roundToIntegral(a);
+    case Op::compare: return orderResult(ext::compare(a, b));
+    case Op::toInt64: return integerResult(ext::toIntegerTruncated<std::int64_t>(a));
+    case Op::toInt32: return integerResult(ext::toIntegerTruncated<std::int32_t>(a));
+    case Op::toInt16: return integerResult(ext::toIntegerTruncated<std::int16_t>(a));
+    case Op::fromInt64: return ext::fromInteger(static_cast<std::int64_t>(a.significand));
+  }
+  return {};
+}
+
+struct Vector {
+  Op op;
+  ExtendedBits a;
+  ExtendedBits b;
+  ExtendedBits result;  // the x87's (recorded vectors only)
+};
+
+#if defined(__x86_64__)
+
+long double load(ExtendedBits b) {
+  long double v = 0;
+  std::memcpy(&v, &b, 10);
+  return v;
+}
+
+ExtendedBits store(long double v) {
+  ExtendedBits b{};
+  std::memcpy(&b, &v, 10);
+  return b;
+}
+
+// The x87 results: the operands pass through volatile memory, so the compiler can neither
+// fold the operation nor keep an operand in another format.
+ExtendedBits hardware(Op op, ExtendedBits a, ExtendedBits b) {
+  volatile long double va = load(a);
+  volatile long double vb = load(b);
+  const long double x = va;
+  const long double y = vb;
+  switch (op) {
+    case Op::add: return store(x + y);
+    case Op::subtract: return store(x - y);
+    case Op::multiply: return store(x * y);
+    case Op::divide: return store(x / y);
+    case Op::squareRoot: return store(__builtin_sqrtl(x));
+    case Op::truncate: return store(__builtin_truncl(x));
+    case Op::roundToIntegral: return store(__builtin_nearbyintl(x));
+    case Op::compare:
+      return orderResult(x < y ? std::partial_ordering::less
+                         : x == y ? std::partial_ordering::equivalent
+                         : x > y  ? std::partial_ordering::greater
+                                  : std::partial_ordering::unordered);
+    // The conversions as the compiler writes them: fistp with truncation, which stores the
+    // integer indefinite for a value outside the range.
+    case Op::toInt64: {
+      std::int64_t n;
+      __asm__("fisttpll %0" : "=m"(n) : "t"(x) : "st");
+      return integerResult(n);
+    }
+    case Op::toInt32: {
+      std::int32_t n;
+      __asm__("fisttpl %0" : "=m"(n) : "t"(x) : "st");
+      return integerResult(n);
+    }
+    case Op::toInt16: {
+      std::int16_t n;
+      __asm__("fisttps %0" : "=m"(n) : "t"(x) : "st");
+      return integerResult(n);
+    }
+    case Op::fromInt64: {
+      volatile std::int64_t n = static_cast<std::int64_t>(a.significand);
+      return store(static_cast<long double>(n));
+    }
+  }
+  return {};
+}
+
+// The hard operands: each sign of zero, the smallest and largest denormal, a pseudo-denormal,
+// the smallest normal, one, its neighbours, the halfway points of one, the largest value,
+// the infinities, not-a-numbers quiet and signaling with payloads, and refused patterns.
+std::vector<ExtendedBits> hardOperands() {
+  std::vector<ExtendedBits> v = {
+      bits(0x0000, 0),                     // +0
+      bits(0x0000, 1),                     // smallest denormal
+      bits(0x0000, 3),
+      bits(0x0000, 0x7FFFFFFFFFFFFFFF),    // largest denormal
+      bits(0x0000, 0x4000000000000000),
+      bits(0x0000, 0x8000000000000000),    // pseudo-denormal
+      bits(0x0001, 0x8000000000000000),    // smallest normal
+      bits(0x0001, 0x8000000000000001),
+      bits(0x0002, 0xFFFFFFFFFFFFFFFF),
+      bits(0x3FBF, 0x8000000000000000),    // 2^-64, half an ulp of 1
+      bits(0x3FBF, 0x8000000000000001),
+      bits(0x3FBE, 0xFFFFFFFFFFFFFFFF),
+      bits(0x3FC0, 0xC000000000000000),    // 3 * 2^-64
+      bits(0x3FFE, 0x8000000000000000),    // 0.5
+      bits(0x3FFE, 0xFFFFFFFFFFFFFFFF),    // just below 1
+      bits(0x3FFF, 0x8000000000000000),    // 1
+      bits(0x3FFF, 0x8000000000000001),    // just above 1
+      bits(0x3FFF, 0xC000000000000000),    // 1.5
+      bits(0x4000, 0xA000000000000000),    // 2.5
+      bits(0x4000, 0xC000000000000000),    // 3
+      bits(0x4002, 0xA000000000000000),    // 10
+      bits(0x3FFB, 0xCCCCCCCCCCCCCCCD),    // 0.1
+      bits(0x4000, 0xC90FDAA22168C235),    // pi
+      bits(0x403D, 0xFFFFFFFFFFFFFFFF),    // 2^63 - 1/2^0 region
+      bits(0x403E, 0x8000000000000000),    // 2^63
+      bits(0x403E, 0xFFFFFFFFFFFFFFFF),    // 2^64 - 1
+      bits(0x401D, 0xFFFFFFFE00000000),    // 2^31 - 1
+      bits(0x401E, 0x8000000000000000),    // 2^31
+      bits(0x401E, 0x8000000100000000),
+      bits(0x400D, 0xFFFE000000000000),    // 32767
+      bits(0x400E, 0x8000000000000000),    // 32768
+      bits(0x7FFE, 0xFFFFFFFFFFFFFFFF),    // largest
+      bits(0x7FFE, 0x8000000000000000),
+      bits(0x7FFF, 0x8000000000000000),    // infinity
+      bits(0x7FFF, 0xC000000000000000),    // quiet not-a-number
+      bits(0x7FFF, 0xC000000000000123),
+      bits(0x7FFF, 0xA000000000000000),    // signaling not-a-number
+      bits(0x7FFF, 0x8000000000000456),
+      bits(0x7FFF, 0x0000000000000000),    // pseudo-infinity
+      bits(0x7FFF, 0x4000000000000000),    // pseudo-not-a-number
+      bits(0x3FFF, 0x4000000000000000),    // unnormal
+  };
+  const std::size_t n = v.size();
+  for (std::size_t i = 0; i < n; ++i) v.push_back(bits(v[i].signExponent ^ 0x8000, v[i].significand));
+  return v;
+}
+
+// Pairs whose exact sum, product or quotient lies at or next to a halfway point.
+std::vector<std::pair<ExtendedBits, ExtendedBits>> halfwayPairs() {
+  return {
+      {bits(0x3FFF, 0x8000000000000001), bits(0x3FBF, 0x8000000000000000)},  // tie, up to even
+      {bits(0x3FFF, 0x8000000000000000), bits(0x3FBF, 0x8000000000000000)},  // tie, stays
+      {bits(0x3FFF, 0x8000000000000000), bits(0x3FBF, 0x8000000000000001)},  // just above
+      {bits(0x3FFF, 0xFFFFFFFFFFFFFFFF), bits(0x3FBF, 0x8000000000000000)},  // tie, carry
+      {bits(0x3FFF, 0x8000000000000000), bits(0xBFBE, 0x8000000000000000)},  // below 1, tie
+      {bits(0x403E, 0xFFFFFFFFFFFFFFFF), bits(0x403E, 0xFFFFFFFFFFFFFFFF)},  // (2^64-1)^2
+      {bits(0x3FFF, 0x8000000000000001), bits(0x3FFF, 0xFFFFFFFFFFFFFFFF)},
+      {bits(0x3FFF, 0xC000000000000001), bits(0x3FFF, 0xC000000000000001)},
+      {bits(0x0001, 0x8000000000000000), bits(0x3FFE, 0x8000000000000000)},  // to a denormal
+      {bits(0x0001, 0x8000000000000000), bits(0x3FFE, 0xFFFFFFFFFFFFFFFF)},
+      {bits(0x0000, 0x0000000000000001), bits(0x3FFE, 0x8000000000000000)},  // half the least
+      {bits(0x0000, 0x0000000000000001), bits(0x3FFE, 0x8000000000000001)},
+      {bits(0x0000, 0x0000000000000003), bits(0x3FFE, 0x8000000000000000)},
+      {bits(0x0001, 0x8000000000000001), bits(0x3FFF, 0xC000000000000000)},  // denormal tie
+      {bits(0x7FFE, 0xFFFFFFFFFFFFFFFF), bits(0x3FFF, 0x8000000000000001)},  // overflow
+      {bits(0x7FFE, 0xFFFFFFFFFFFFFFFF), bits(0x7FBE, 0x8000000000000000)},  // to inf by a tie
+      {bits(0x7FFE, 0xFFFFFFFFFFFFFFFF), bits(0x7FBD, 0xFFFFFFFFFFFFFFFF)},
+      {bits(0x3FFF, 0x8000000000000000), bits(0x4000, 0xC000000000000000)},  // 1/3
+      {bits(0x4002, 0xA000000000000000), bits(0x4000, 0xC000000000000000)},  // 10/3
+  };
+}
+
+// Random operands of several kinds: any bit pattern, values near one, denormals and values
+// near the ends of the range, significands with long runs of equal bits (the hard roundings),
+// and for the binary operations a second operand of nearly the first one's magnitude.
+class OperandSource {
+ public:
+  explicit OperandSource(std::uint64_t seed) : rng_(seed) {}
+
+  ExtendedBits next() {
+    const unsigned kind = pick(8);
+    const std::uint16_t sign = (rng_() & 1) != 0 ? 0x8000 : 0;
+    std::uint64_t sig = rng_() | (1ULL << 63);
+    if (pick(3) == 0) sig = runs();
+    switch (kind) {
+      case 0: return bits(static_cast<std::uint16_t>(rng_()), rng_());
+      case 1: return bits(sign | static_cast<std::uint16_t>(0x3FFF - 40 + pick(80)), sig);
+      case 2: return bits(sign, rng_() >> pick(64));
+      case 3: return bits(sign | static_cast<std::uint16_t>(1 + pick(70)), sig);
+      case 4: return bits(sign | static_cast<std::uint16_t>(0x7FFE - pick(70)), sig);
+      case 5: return bits(sign | static_cast<std::uint16_t>(0x3FFF + pick(64)), sig);
+      default: return bits(sign | static_cast<std::uint16_t>(1 + pick(0x7FFE)), sig);
+    }
+  }
+
+  ExtendedBits near(ExtendedBits a) {
+    const int field = static_cast<int>(a.signExponent & 0x7FFF) - 70 + static_cast<int>(pick(141));
+    if (field < 0 || field > 0x7FFE) return next();
+    const std::uint16_t sign = (rng_() & 1) != 0 ? 0x8000 : 0;
+    std::uint64_t sig = pick(2) == 0 ? runs() : (rng_() | (1ULL << 63));
+    if (field == 0) sig >>= 1 + pick(63);
+    return bits(sign | static_cast<std::uint16_t>(field), sig);
+  }
+
+ private:
+  unsigned pick(unsigned n) { return static_cast<unsigned>(rng_() % n); }
+
+  // A leading one, then a few runs of ones and zeros, perhaps a stray bit at the end.
+  std::uint64_t runs() {
+    std::uint64_t sig = 1ULL << 63;
+    int position = 62;
+    bool one = (rng_() & 1) != 0;
+    while (position >= 0) {
+      const int length = 1 + static_cast<int>(pick(40));
+      for (int i = 0; i < length && position >= 0; ++i, --position) {
+        if (one) sig |= 1ULL << position;
+      }
+      one = !one;
+    }
+    if (pick(4) == 0) sig ^= 1ULL << pick(3);
+    return sig;
+  }
+
+  std::mt19937_64 rng_;
+};
+
+std::uint64_t environmentNumber(const char* name, std::uint64_t fallback) {
+  const char* text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 0) : fallback;
+}
+
+// The cases of one operation: the table first, then the random run.
+std::vector<Vector> casesOf(const OpInfo& info, std::uint64_t count, std::uint64_t seed) {
+  std::vector<Vector> cases;
+  const std::vector<ExtendedBits> hard = hardOperands();
+  if (info.op == Op::fromInt64) {
+    for (std::int64_t n : {INT64_MIN, INT64_MIN + 1, INT64_MAX, std::int64_t{-1}, std::int64_t{0},
+                           std::int64_t{1}, std::int64_t{1} << 62, -(std::int64_t{1} << 40) - 1}) {
+      cases.push_back({info.op, bits(0, static_cast<std::uint64_t>(n)), {}, {}});
+    }
+  } else if (info.binary) {
+    for (ExtendedBits a : hard) {
+      for (ExtendedBits b : hard) cases.push_back({info.op, a, b, {}});
+    }
+    for (auto [a, b] : halfwayPairs()) {
+      for (std::uint16_t signs = 0; signs < 4; ++signs) {
+        const ExtendedBits sa = bits(a.signExponent ^ ((signs & 1) != 0 ? 0x8000 : 0), a.significand);
+        const ExtendedBits sb = bits(b.signExponent ^ ((signs & 2) != 0 ? 0x8000 : 0), b.significand);
+        cases.push_back({info.op, sa, sb, {}});
+        cases.push_back({info.op, sb, sa, {}});
+      }
+    }
+  } else {
+    for (ExtendedBits a : hard) cases.push_back({info.op, a, {}, {}});
+  }
+  OperandSource source(seed ^ (static_cast<std::uint64_t>(info.op) * 0x9E3779B97F4A7C15ULL));
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const ExtendedBits a = source.next();
+    const ExtendedBits b = info.binary ? source.near(a) : ExtendedBits{};
+    if (info.op == Op::squareRoot && (i & 1) != 0) {
+      // Also squares' neighbours, where the root lies near a halfway point.
+      cases.push_back({info.op, ext::multiply(a, a), {}, {}});
+    }
+    cases.push_back({info.op, a, b, {}});
+  }
+  return cases;
+}
+
+#endif
+
+const OpInfo* opNamed(const std::string& name) {
+  for (const OpInfo& info : kOps) {
+    if (name == info.name) return &info;
+  }
+  return nullptr;
+}
+
+std::string describe(const Vector& v, ExtendedBits want, ExtendedBits got, const char* wantName) {
+  const OpInfo* info = nullptr;
+  for (const OpInfo& i : kOps) {
+    if (i.op == v.op) info = &i;
+  }
+  std::ostringstream out;
+  out << info->name << " a=" << hex(v.a);
+  if (info->binary) out << " b=" << hex(v.b);
+  out << ": " << wantName << " " << hex(want) << ", software " << hex(got);
+  return out.str();
+}
+
+std::string vectorFile() { return std::string(ZORBIX_SOURCE_DIR) + "/tests/data/x87_vectors.txt"; }
+
+#if defined(__x86_64__)
+
+TEST(ExtendedDifferential, EveryOperationMatchesTheX87BitForBit) {
+  const std::uint64_t count = environmentNumber("ZORBIX_DIFF_COUNT", 20000);
+  const std::uint64_t seed = environmentNumber("ZORBIX_DIFF_SEED", 14);
+  const char* recordTo = std::getenv("ZORBIX_RECORD");
+  std::ofstream record;
+  if (recordTo != nullptr) record.open(recordTo);
+  std::uint64_t checked = 0;
+  for (const OpInfo& info : kOps) {
+    std::uint64_t mismatches = 0;
+    for (const Vector& v : casesOf(info, count, seed)) {
+      const ExtendedBits want = hardware(v.op, v.a, v.b);
+      const ExtendedBits got = soft(v.op, v.a, v.b);
+      ++checked;
+      if (record.is_open()) {
+        record << info.name << ' ' << hex(v.a) << ' ' << hex(v.b) << ' ' << hex(want) << '\n';
+      }
+      if (!same(want, got) && mismatches++ == 0) {
+        ADD_FAILURE() << "first mismatch: " << describe(v, want, got, "x87");
+      }
+    }
+    EXPECT_EQ(mismatches, 0u) << info.name << " (seed " << seed << ")";
+  }
+  std::printf("%" PRIu64 " cases compared with the x87\n", checked);
+}
+
+#endif
+
+// The recorded x87 results against the software type, on whatever CPU this runs.
+TEST(ExtendedDifferential, RecordedX87VectorsReplay) {
+  std::ifstream in(vectorFile());
+  ASSERT_TRUE(in) << "cannot read " << vectorFile();
+  std::string line;
+  std::uint64_t replayed = 0;
+  std::uint64_t mismatches = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string name, a, b, result;
+    words >> name >> a >> b >> result;
+    const OpInfo* info = opNamed(name);
+    Vector v{};
+    ASSERT_TRUE(info != nullptr && parseHex(a, v.a) && parseHex(b, v.b) && parseHex(result, v.result))
+        << "bad line: " << line;
+    v.op = info->op;
+    const ExtendedBits got = soft(v.op, v.a, v.b);
+    ++replayed;
+    if (!same(got, v.result) && mismatches++ == 0) {
+      ADD_FAILURE() << "first mismatch: " << describe(v, v.result, got, "recorded x87");
+    }
+  }
+  EXPECT_EQ(mismatches, 0u);
+  EXPECT_GT(replayed, 10000u);
+  std::printf("%" PRIu64 " recorded cases replayed\n", replayed);
+}
+
+}  // namespace
