@@ -53,7 +53,7 @@ bool same(ExtendedBits a, ExtendedBits b) {
 // 2 (greater) or 3 (unordered) and conversions to integers the integer's bits, both in the
 // significand of the result.
 enum class Op { add, subtract, multiply, divide, squareRoot, truncate, roundToIntegral, compare,
-                toInt64, toInt32, toInt16, fromInt64 };
+                toInt64, toInt32, toInt16, fromInt64, nextAfter, scale };
 struct OpInfo {
   Op op;
   const char* name;
@@ -66,7 +66,12 @@ constexpr OpInfo kOps[] = {
     {Op::roundToIntegral, "rint", false}, {Op::compare, "cmp", true},
     {Op::toInt64, "int64", false},   {Op::toInt32, "int32", false},
     {Op::toInt16, "int16", false},   {Op::fromInt64, "fromint", false},
+    {Op::nextAfter, "next", true},   {Op::scale, "ldexp", true},
 };
+
+// The power of two of "ldexp": the second operand's significand as a signed integer, kept
+// within the reach that matters (beyond it every result is zero or infinite).
+long scaleOf(ExtendedBits b) { return static_cast<long>(static_cast<std::int64_t>(b.significand) % 40000); }
 
 ExtendedBits integerResult(std::int64_t n) { return bits(0, static_cast<std::uint64_t>(n)); }
 
@@ -91,6 +96,8 @@ ExtendedBits soft(Op op, ExtendedBits a, ExtendedBits b) {
     case Op::toInt32: return integerResult(ext::toIntegerTruncated<std::int32_t>(a));
     case Op::toInt16: return integerResult(ext::toIntegerTruncated<std::int16_t>(a));
     case Op::fromInt64: return ext::fromInteger(static_cast<std::int64_t>(a.significand));
+    case Op::nextAfter: return ext::nextAfter(a, b);
+    case Op::scale: return ext::scaleByPowerOfTwo(a, scaleOf(b));
   }
   return {};
 }
@@ -157,8 +164,16 @@ ExtendedBits hardware(Op op, ExtendedBits a, ExtendedBits b) {
       volatile std::int64_t n = static_cast<std::int64_t>(a.significand);
       return store(static_cast<long double>(n));
     }
+    case Op::nextAfter: return store(__builtin_nextafterl(x, y));
+    case Op::scale: return store(__builtin_ldexpl(x, static_cast<int>(scaleOf(b))));
   }
   return {};
+}
+
+// An unnormal, pseudo-infinity or pseudo-not-a-number: a pattern the x87 refuses.
+bool refused(ExtendedBits b) {
+  const unsigned e = b.signExponent & 0x7FFFu;
+  return e != 0 && (b.significand >> 63) == 0;
 }
 
 // The hard operands: each sign of zero, the smallest and largest denormal, a pseudo-denormal,
@@ -321,14 +336,21 @@ std::vector<Vector> casesOf(const OpInfo& info, std::uint64_t count, std::uint64
   } else {
     for (ExtendedBits a : hard) cases.push_back({info.op, a, {}, {}});
   }
+  // nextafter is the C library's bit arithmetic, which knows nothing of the patterns the
+  // x87 refuses: only proper values and not-a-numbers for it.
+  if (info.op == Op::nextAfter) {
+    std::erase_if(cases, [](const Vector& v) { return refused(v.a) || refused(v.b); });
+  }
   OperandSource source(seed ^ (static_cast<std::uint64_t>(info.op) * 0x9E3779B97F4A7C15ULL));
   for (std::uint64_t i = 0; i < count; ++i) {
     const ExtendedBits a = source.next();
-    const ExtendedBits b = info.binary ? source.near(a) : ExtendedBits{};
+    ExtendedBits b = info.binary ? source.near(a) : ExtendedBits{};
+    if (info.op == Op::scale) b = bits(0, static_cast<std::uint64_t>(source.next().significand % 33000) - 16500);
     if (info.op == Op::squareRoot && (i & 1) != 0) {
       // Also squares' neighbours, where the root lies near a halfway point.
       cases.push_back({info.op, ext::multiply(a, a), {}, {}});
     }
+    if (info.op == Op::nextAfter && (refused(a) || refused(b))) continue;
     cases.push_back({info.op, a, b, {}});
   }
   return cases;

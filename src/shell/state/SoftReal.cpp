@@ -36,9 +36,7 @@ ExtendedBits quieted(ExtendedBits b) {
   return b;
 }
 
-// The x87's choice between two operands of which at least one is a not-a-number: the one
-// with the larger significand (a quiet one before a signaling one), quieted; a refused
-// pattern is an invalid operation.
+// Not-a-numbers as the x87 chooses them; a refused pattern is an invalid operation.
 bool specialOperands(ExtendedBits a, ExtendedBits b, ExtendedBits& result) {
   const Kind ka = kindOf(a);
   const Kind kb = kindOf(b);
@@ -47,19 +45,7 @@ bool specialOperands(ExtendedBits a, ExtendedBits b, ExtendedBits& result) {
     return true;
   }
   if (ka != Kind::notANumber && kb != Kind::notANumber) return false;
-  if (ka != Kind::notANumber) {
-    result = quieted(b);
-  } else if (kb != Kind::notANumber) {
-    result = quieted(a);
-  } else {
-    // A quiet one has the larger significand of the two, as its quiet bit is the second.
-    if (a.significand != b.significand) {
-      result = quieted(a.significand > b.significand ? a : b);
-    } else {
-      // Equal significands: the positive one.
-      result = quieted(isNegative(a) ? b : a);
-    }
-  }
+  result = notANumberOf(a, b);
   return true;
 }
 
@@ -186,6 +172,13 @@ ExtendedBits divide(ExtendedBits a, ExtendedBits b) { return binary(mpfr_div, a,
 ExtendedBits squareRoot(ExtendedBits a) { return unary(mpfr_sqrt, a); }
 ExtendedBits truncate(ExtendedBits a) { return integral(a, MPFR_RNDZ); }
 ExtendedBits roundToIntegral(ExtendedBits a) { return integral(a, MPFR_RNDN); }
+
+ExtendedBits scaleByPowerOfTwo(ExtendedBits a, long n) {
+  ExtendedBits special;
+  if (specialOperand(a, special)) return special;
+  const Number x(a);
+  return rounded([&](mpfr_ptr r) { return mpfr_mul_2si(r, x.get(), n, MPFR_RNDN); });
+}
 
 ExtendedBits exp(ExtendedBits a) { return unary(mpfr_exp, a); }
 ExtendedBits log(ExtendedBits a) { return unary(mpfr_log, a); }

@@ -148,6 +148,40 @@ constexpr ExtendedBits fromLongDouble(long double v) {
 #endif
 }
 
+// The x87's result of two operands of which at least one is a not-a-number: the one with the
+// larger significand (a quiet one before a signaling one; of equal ones the positive),
+// quieted.
+constexpr ExtendedBits notANumberOf(ExtendedBits a, ExtendedBits b) {
+  const bool aNaN = exponentField(a) == kMaxField && a.significand != kLeadingBit;
+  const bool bNaN = exponentField(b) == kMaxField && b.significand != kLeadingBit;
+  ExtendedBits r = !bNaN ? a
+                   : !aNaN ? b
+                   : a.significand != b.significand ? (a.significand > b.significand ? a : b)
+                   : isNegative(a) ? b : a;
+  r.significand |= kQuietBit;
+  return r;
+}
+
+// The neighbour of x in the direction of y (y itself when they are equal), as nextafter
+// gives it; with a not-a-number the x87's choice of the two.
+constexpr ExtendedBits nextAfter(ExtendedBits x, ExtendedBits y) {
+  if (isUnordered(x) || isUnordered(y)) return notANumberOf(x, y);
+  const std::partial_ordering order = compare(x, y);
+  if (order == std::partial_ordering::equivalent) return y;
+  const std::uint16_t sign = x.signExponent & kSignBit;
+  if (x.significand == 0) return {1, static_cast<std::uint16_t>(y.signExponent & kSignBit), {}};
+  const unsigned e = exponentField(x);
+  const bool away = (order == std::partial_ordering::less) != isNegative(x);
+  if (away) {
+    if (x.significand == ~0ULL) return {kLeadingBit, static_cast<std::uint16_t>(x.signExponent + 1), {}};
+    if (e == 0 && x.significand == kLeadingBit - 1) return {kLeadingBit, static_cast<std::uint16_t>(sign | 1), {}};
+    return {x.significand + 1, x.signExponent, {}};
+  }
+  if (e >= 2 && x.significand == kLeadingBit) return {~0ULL, static_cast<std::uint16_t>(x.signExponent - 1), {}};
+  if (e == 1 && x.significand == kLeadingBit) return {kLeadingBit - 1, sign, {}};
+  return {x.significand - 1, x.signExponent, {}};
+}
+
 // Rounded to nearest, ties to even, as the x87 computes them with every exception masked
 // and a 64-bit significand.
 ExtendedBits add(ExtendedBits a, ExtendedBits b);
@@ -158,6 +192,9 @@ ExtendedBits squareRoot(ExtendedBits a);
 // The integral value toward zero, and the nearest integral value with ties to even.
 ExtendedBits truncate(ExtendedBits a);
 ExtendedBits roundToIntegral(ExtendedBits a);
+
+// x times 2^n, rounded where the result falls below the normal range.
+ExtendedBits scaleByPowerOfTwo(ExtendedBits x, long n);
 
 // The extended value nearest to the true result (ties to even), the same on every CPU.
 ExtendedBits exp(ExtendedBits a);

@@ -1,0 +1,249 @@
+"""Feeds one corpus of key scripts through a pipe to two builds of the calculator and requires
+the same final screen, results file and exit status from both, byte for byte.
+
+The corpus: every key sequence that the end-to-end tests type (read from their sources), and
+a number of random scripts heavy in function keys, angle units, powers, memory and F2.
+
+Usage: compare_builds.py --native PATH --other 'COMMAND ...' [--random N] [--seed S]
+  e.g. --other 'qemu-aarch64 -L /usr/aarch64-linux-gnu build-aarch64/zorbix'.
+Prints the first differences and "N passed, M failed".
+"""
+
+import argparse
+import ast
+import concurrent.futures
+import fcntl
+import os
+import random
+import re
+import shlex
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+E2E_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e")
+
+# Key names as the end-to-end tests give them to tmux, and the bytes an xterm-like terminal
+# sends for them.
+KEY_BYTES = {
+    "F1": b"\x1bOP", "F2": b"\x1bOQ", "F3": b"\x1bOR", "F4": b"\x1bOS",
+    "F5": b"\x1b[15~", "F6": b"\x1b[17~", "F7": b"\x1b[18~", "F8": b"\x1b[19~",
+    "F9": b"\x1b[20~", "F10": b"\x1b[21~", "F11": b"\x1b[23~", "F12": b"\x1b[24~",
+    "DC": b"\x1b[3~", "IC": b"\x1b[2~", "Home": b"\x1b[H", "End": b"\x1b[F",
+    "PPage": b"\x1b[5~", "NPage": b"\x1b[6~", "Up": b"\x1b[A", "Down": b"\x1b[B",
+    "Right": b"\x1b[C", "Left": b"\x1b[D", "Enter": b"\r", "BSpace": b"\x7f", "Tab": b"\t",
+    "Space": b" ", "M-F4": b"\x1b[1;3S", "Escape": b"\x1b",
+}
+# A lone Esc is told from the start of a sequence by a pause: the script is cut there.
+ESCAPE = b"\x1b"
+EXIT = b"\x1bx"  # Alt+X
+
+
+def key_bytes(name):
+    """The bytes of one tmux key name, or None for a name this table does not know."""
+    if name in KEY_BYTES:
+        return KEY_BYTES[name]
+    m = re.fullmatch(r"C-([a-z@\[\\\]^_])", name)
+    if m:
+        return bytes([ord(m.group(1)) & 0x1F])
+    m = re.fullmatch(r"M-(.)", name)
+    if m:
+        return b"\x1b" + m.group(1).encode()
+    if len(name) == 1:
+        return name.encode()
+    return None
+
+
+def typed_keys(steps):
+    """test_calculate's notation: literal text with <Name> for a key name."""
+    out = []
+    for step in re.split(r"(<[A-Za-z0-9-]+>)", steps):
+        if re.fullmatch(r"<[A-Za-z0-9-]+>", step):
+            out.append(("key", step[1:-1]))
+        elif step:
+            out.append(("text", step))
+    return out
+
+
+def e2e_scripts():
+    """(name, tokens) for every case function of the end-to-end tests that types keys: its
+    pane.keys and pane.text calls with constant arguments, in order, and the chains of
+    test_calculate (typed through a helper)."""
+    scripts = []
+    for file in sorted(os.listdir(E2E_DIR)):
+        if not (file.startswith("test_") and file.endswith(".py")):
+            continue
+        with open(os.path.join(E2E_DIR, file), encoding="utf-8") as f:
+            tree = ast.parse(f.read())
+        for node in ast.walk(tree):
+            if isinstance(node, ast.Assign) and any(
+                    isinstance(t, ast.Name) and t.id == "CHAINS" for t in node.targets):
+                for element in node.value.elts:
+                    name, keys = element.elts[0].value, element.elts[1].value
+                    scripts.append(("%s: %s" % (file, name), typed_keys(keys)))
+            if not isinstance(node, ast.FunctionDef):
+                continue
+            tokens = []
+            calls = [n for n in ast.walk(node) if isinstance(n, ast.Call)
+                     and isinstance(n.func, ast.Attribute) and n.func.attr in ("keys", "text")]
+            for call in sorted(calls, key=lambda c: (c.lineno, c.col_offset)):
+                if not all(isinstance(a, ast.Constant) and isinstance(a.value, str) for a in call.args):
+                    continue
+                kind = "key" if call.func.attr == "keys" else "text"
+                tokens.extend((kind, a.value) for a in call.args)
+            if tokens:
+                scripts.append(("%s: %s" % (file, node.name), tokens))
+    return scripts
+
+
+NUMBERS = ["0", "1", "2", "3", "7", "10", "0.5", "0.1", "1.5", "2.5", "30", "45", "60", "90",
+           "180", "200", "270", "360", "400", "1000", "3.14159265358979", "2.718281828459045",
+           "0.000001", "123456789012345678901", "99999999999999999999", "0.333333333333333",
+           "1755", "1754", "4931", "4932", "11356", "11357", "37778931862957161699328",
+           "1,25", "6.02214076", "1.00000000000000001", "0.999999999999999999", ".5", "5.",
+           "12.345", "65535", "2147483647", "2147483648", "100000000000000000000000000000000000"]
+FUNCTIONS = "sctTSCrRQqhHgGlLeEiI!%pkKnN<>"
+OPERATORS = ["+", "-", "*", "/", "^", "=", "&", "o", "x", "\\", ";", "<Enter>"]
+
+
+def random_number(rng):
+    n = rng.choice(NUMBERS)
+    if rng.random() < 0.3:
+        digits = rng.randint(1, 22)
+        n = "".join(rng.choice("0123456789") for _ in range(digits))
+        if rng.random() < 0.6:
+            cut = rng.randint(0, len(n))
+            n = n[:cut] + "." + n[cut:]
+    if rng.random() < 0.15:
+        n += "#"  # the sign key
+    return n
+
+
+def random_script(rng):
+    """Mostly the Dez mode: numbers, function keys, angle units, powers, memory and F2,
+    with now and then another mode, Del and Backspace."""
+    parts = []
+    for _ in range(rng.randint(4, 30)):
+        r = rng.random()
+        if r < 0.28:
+            parts.append(random_number(rng))
+        elif r < 0.52:
+            parts.append(rng.choice(FUNCTIONS))
+        elif r < 0.66:
+            parts.append(rng.choice(OPERATORS))
+        elif r < 0.72:
+            parts.append(random_number(rng) + "^" + random_number(rng) + "=")
+        elif r < 0.80:
+            parts.append("<%s>" % rng.choice(["F8", "F9", "F10"]))
+        elif r < 0.88:
+            parts.append("M" + rng.choice(["+", "-", "R", "C", "X", "r", "c", "5"]))
+        elif r < 0.93:
+            parts.append("<F2>")
+        elif r < 0.96:
+            parts.append("<%s>" % rng.choice(["F4", "F5", "F6", "F7", "F5", "F5"]))
+        else:
+            parts.append(rng.choice(["<DC>", "<BSpace>"]))
+    parts.append("<F2>")
+    return typed_keys("".join(parts))
+
+
+def chunks(tokens):
+    """The bytes of a script, cut after each lone Esc; unknown key names are left out."""
+    out = [b""]
+    for kind, value in tokens:
+        data = value.encode("cp437", "replace") if kind == "text" else key_bytes(value)
+        if data is None:
+            continue
+        out[-1] += data
+        if data == ESCAPE:
+            out.append(b"")
+    out[-1] += EXIT
+    return out
+
+
+def unread_bytes(fd):
+    buf = fcntl.ioctl(fd, termios.FIONREAD, struct.pack("i", 0))
+    return struct.unpack("i", buf)[0]
+
+
+def run(command, parts, timeout):
+    """The final screen (standard output), results file, standard error and exit status."""
+    with tempfile.TemporaryDirectory(prefix="zorbix-corpus-") as cwd:
+        p = subprocess.Popen(command, cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE)
+        start = time.monotonic()
+        try:
+            for i, part in enumerate(parts):
+                p.stdin.write(part)
+                p.stdin.flush()
+                if i + 1 < len(parts):
+                    # The lone Esc at the end of this part: wait until the program has read
+                    # it, then longer than its Esc wait, before the next key.
+                    while unread_bytes(p.stdin.fileno()) > 0 and time.monotonic() - start < timeout:
+                        time.sleep(0.005)
+                    time.sleep(0.3)
+        except BrokenPipeError:
+            pass
+        try:
+            out, err = p.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            out, err = p.communicate()
+            return ("timeout", out, b"", err)
+        results = b""
+        path = os.path.join(cwd, "ERGEBNIS.TXT")
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                results = f.read()
+        return (p.returncode, out, results, err)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--native", required=True)
+    parser.add_argument("--other", required=True, help="command line of the other build")
+    parser.add_argument("--random", type=int, default=300)
+    parser.add_argument("--seed", type=int, default=14)
+    parser.add_argument("--timeout", type=float, default=120)
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    args = parser.parse_args()
+
+    rng = random.Random(args.seed)
+    corpus = e2e_scripts()
+    corpus += [("random %d" % i, random_script(rng)) for i in range(args.random)]
+    native = [os.path.abspath(args.native)]
+    # The programs run in directories of their own: paths given relative to here made absolute.
+    other = [os.path.abspath(w) if os.path.exists(w) else w for w in shlex.split(args.other)]
+
+    def compare(case):
+        name, tokens = case
+        parts = chunks(tokens)
+        a = run(native, parts, args.timeout)
+        b = run(other, parts, args.timeout)
+        return name, parts, a, b
+
+    passed = failed = 0
+    shown = 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        for name, parts, a, b in pool.map(compare, corpus):
+            if a[:3] == b[:3] and a[0] != "timeout":
+                passed += 1
+                continue
+            failed += 1
+            if shown < 5:
+                shown += 1
+                print("DIFFERENT: %s\n  keys %r" % (name, b"".join(parts)))
+                for label, i in (("status", 0), ("screen", 1), ("results file", 2)):
+                    if a[i] != b[i]:
+                        print("  %s:\n    native %r\n    other  %r" % (label, a[i], b[i]))
+                if b[3]:
+                    print("  other's standard error: %r" % b[3][:500])
+    print("%d passed, %d failed" % (passed, failed))
+    return 0 if failed == 0 and passed > 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
