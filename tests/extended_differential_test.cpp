@@ -53,7 +53,7 @@ bool same(ExtendedBits a, ExtendedBits b) {
 // 2 (greater) or 3 (unordered) and conversions to integers the integer's bits, both in the
 // significand of the result.
 enum class Op { add, subtract, multiply, divide, squareRoot, truncate, roundToIntegral, compare,
-                toInt64, toInt32, toInt16, fromInt64, nextAfter, scale };
+                toInt64, toInt32, toInt16, fromInt64, nextAfter, scale, lround };
 struct OpInfo {
   Op op;
   const char* name;
@@ -67,6 +67,7 @@ constexpr OpInfo kOps[] = {
     {Op::toInt64, "int64", false},   {Op::toInt32, "int32", false},
     {Op::toInt16, "int16", false},   {Op::fromInt64, "fromint", false},
     {Op::nextAfter, "next", true},   {Op::scale, "ldexp", true},
+    {Op::lround, "lround", false},
 };
 
 // The power of two of "ldexp": the second operand's significand as a signed integer, kept
@@ -98,6 +99,7 @@ ExtendedBits soft(Op op, ExtendedBits a, ExtendedBits b) {
     case Op::fromInt64: return ext::fromInteger(static_cast<std::int64_t>(a.significand));
     case Op::nextAfter: return ext::nextAfter(a, b);
     case Op::scale: return ext::scaleByPowerOfTwo(a, scaleOf(b));
+    case Op::lround: return integerResult(ext::toInt64RoundedHalfAway(a));
   }
   return {};
 }
@@ -166,6 +168,7 @@ ExtendedBits hardware(Op op, ExtendedBits a, ExtendedBits b) {
     }
     case Op::nextAfter: return store(__builtin_nextafterl(x, y));
     case Op::scale: return store(__builtin_ldexpl(x, static_cast<int>(scaleOf(b))));
+    case Op::lround: return integerResult(__builtin_lroundl(x));
   }
   return {};
 }
@@ -174,6 +177,12 @@ ExtendedBits hardware(Op op, ExtendedBits a, ExtendedBits b) {
 bool refused(ExtendedBits b) {
   const unsigned e = b.signExponent & 0x7FFFu;
   return e != 0 && (b.significand >> 63) == 0;
+}
+
+// A value whose nearest integer fits 63 bits.
+bool roundable(ExtendedBits b) {
+  const unsigned e = b.signExponent & 0x7FFFu;
+  return !refused(b) && e < 0x3FFF + 62;
 }
 
 // The hard operands: each sign of zero, the smallest and largest denormal, a pseudo-denormal,
@@ -341,6 +350,8 @@ std::vector<Vector> casesOf(const OpInfo& info, std::uint64_t count, std::uint64
   if (info.op == Op::nextAfter) {
     std::erase_if(cases, [](const Vector& v) { return refused(v.a) || refused(v.b); });
   }
+  // lround outside the 64-bit range or of what is no number is left open by the C library.
+  if (info.op == Op::lround) std::erase_if(cases, [](const Vector& v) { return !roundable(v.a); });
   OperandSource source(seed ^ (static_cast<std::uint64_t>(info.op) * 0x9E3779B97F4A7C15ULL));
   for (std::uint64_t i = 0; i < count; ++i) {
     const ExtendedBits a = source.next();
@@ -351,6 +362,7 @@ std::vector<Vector> casesOf(const OpInfo& info, std::uint64_t count, std::uint64
       cases.push_back({info.op, ext::multiply(a, a), {}, {}});
     }
     if (info.op == Op::nextAfter && (refused(a) || refused(b))) continue;
+    if (info.op == Op::lround && !roundable(a)) continue;
     cases.push_back({info.op, a, b, {}});
   }
   return cases;

@@ -72,6 +72,20 @@ constexpr std::int64_t toInt64Truncated(ExtendedBits b) {
   return isNegative(b) ? -static_cast<std::int64_t>(m) : static_cast<std::int64_t>(m);
 }
 
+// Rounded to the nearest integer, halfway cases away from zero, as lround gives it; outside
+// the 64-bit range, an infinity or a not-a-number the smallest 64-bit integer.
+constexpr std::int64_t toInt64RoundedHalfAway(ExtendedBits b) {
+  constexpr std::int64_t kOutside = std::numeric_limits<std::int64_t>::min();
+  if (isUnordered(b) || exponentField(b) == kMaxField) return kOutside;
+  const int e = static_cast<int>(exponentField(b)) - kBias;
+  if (exponentField(b) == 0 || e < -1) return 0;
+  if (e >= 63) return kOutside;
+  std::uint64_t m = e < 0 ? 0 : b.significand >> (63 - e);
+  if (((b.significand >> (62 - e)) & 1) != 0) ++m;  // the first bit below the units
+  if (m > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return kOutside;
+  return isNegative(b) ? -static_cast<std::int64_t>(m) : static_cast<std::int64_t>(m);
+}
+
 // Truncated toward zero to I; outside I's range the smallest value of I, as the x87 stores
 // its integer indefinite into an integer of that width.
 template <std::signed_integral I>
