@@ -15,6 +15,12 @@
 
 namespace {
 
+using zorbix::Real;
+using zorbix::entry::formatReal;
+using zorbix::entry::parseDecimal;
+using zorbix::entry::Parsed;
+using zorbix::entry::scaleByPowerOfTen;
+
 constexpr std::size_t kInputs = 4096;  // a power of two, walked round and round
 
 // Values with a log-uniform magnitude between 10^lowest and 10^highest and either sign.
@@ -24,7 +30,9 @@ std::vector<Real> randomValues(std::uint32_t seed, int lowest, int highest) {
   std::uniform_real_distribution<double> mantissa(1.0, 10.0);
   std::vector<Real> values;
   for (std::size_t i = 0; i < kInputs; ++i) {
-    Real v = scaleByPowerOfTen(static_cast<Real>(mantissa(random)) / 3, static_cast<int>(exponent(random)));
+    // 17 digits of the mantissa as an integer (so that the software real is built the same way).
+    const auto digits = static_cast<std::int64_t>(mantissa(random) * 1e16);
+    Real v = scaleByPowerOfTen(static_cast<Real>(digits) / 3, static_cast<int>(exponent(random)) - 16);
     if (random() & 1) v = -v;
     values.push_back(v);
   }
@@ -61,6 +69,8 @@ void formatWithFormatReal(benchmark::State& state, const InputSet* set) {
   }
 }
 
+// The C library's conversions are of long double: with the hardware extended real only.
+#if !ZORBIX_REAL_IN_SOFTWARE
 void formatWithSnprintf(benchmark::State& state, const InputSet* set) {
   std::size_t i = 0;
   char buffer[64];
@@ -70,6 +80,8 @@ void formatWithSnprintf(benchmark::State& state, const InputSet* set) {
   }
 }
 
+#endif
+
 void parseWithParseDecimal(benchmark::State& state, const InputSet* set) {
   std::size_t i = 0;
   for (auto _ : state) {
@@ -78,6 +90,7 @@ void parseWithParseDecimal(benchmark::State& state, const InputSet* set) {
   }
 }
 
+#if !ZORBIX_REAL_IN_SOFTWARE
 void parseWithStrtold(benchmark::State& state, const InputSet* set) {
   std::size_t i = 0;
   for (auto _ : state) {
@@ -87,6 +100,7 @@ void parseWithStrtold(benchmark::State& state, const InputSet* set) {
     benchmark::DoNotOptimize(end);
   }
 }
+#endif
 
 // Shows the usual table and keeps each benchmark's median time (or its single time when
 // there are no repetitions) for the ratios.
@@ -124,9 +138,11 @@ int main(int argc, char** argv) {
   for (const InputSet& set : sets) {
     const std::string suffix = std::string("/") + set.name;
     benchmark::RegisterBenchmark(("format/formatReal" + suffix).c_str(), formatWithFormatReal, &set);
-    benchmark::RegisterBenchmark(("format/snprintf" + suffix).c_str(), formatWithSnprintf, &set);
     benchmark::RegisterBenchmark(("parse/parseDecimal" + suffix).c_str(), parseWithParseDecimal, &set);
+#if !ZORBIX_REAL_IN_SOFTWARE
+    benchmark::RegisterBenchmark(("format/snprintf" + suffix).c_str(), formatWithSnprintf, &set);
     benchmark::RegisterBenchmark(("parse/strtold" + suffix).c_str(), parseWithStrtold, &set);
+#endif
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -134,11 +150,13 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
+#if !ZORBIX_REAL_IN_SOFTWARE
   std::printf("\nMedian times per conversion (goals: formatReal 2x faster, parseDecimal not slower):\n");
   for (const InputSet& set : sets) {
     const std::string suffix = std::string("/") + set.name;
     reporter.printRatio("format/formatReal" + suffix, "format/snprintf" + suffix);
     reporter.printRatio("parse/parseDecimal" + suffix, "parse/strtold" + suffix);
   }
+#endif
   return 0;
 }

@@ -54,19 +54,6 @@ Real scaleUnguarded(Real v, int n) {
   return n > 0 ? v * p : v / p;
 }
 
-// Ties a value to this point of the program, between the switches of the environment: the
-// arithmetic that produces it stays before, the arithmetic that uses it stays after.
-#if defined(__x86_64__)
-void pin(Real& x) { __asm__ __volatile__("" : "+t"(x)); }
-void pin(std::uint64_t& x) { __asm__ __volatile__("" : "+r"(x)); }
-#else
-template <typename T>
-void pin(T& x) {
-  volatile T copy = x;
-  x = copy;
-}
-#endif
-
 // Rounds s, 0 <= s < 2^63, to an integer (to nearest, ties to even, as rint does under the
 // conversion's rounding): in s + 2^63 the unit of the last place is 1, and the low 63 bits
 // of the significand are the integer. Cheaper than frndint and a conversion to an integer.
@@ -191,75 +178,6 @@ class DigitAccumulator {
 };
 
 }  // namespace
-
-#if defined(__x86_64__)
-
-namespace {
-
-// The conversions compute in x87 extended precision only, so the x87 control and status
-// words are the whole environment they touch; the SSE register is neither used nor changed.
-constexpr std::uint16_t kConversionControlWord = 0x037F;  // all masked, 64-bit significand, nearest
-constexpr std::uint16_t kStatusFlags = 0x003F;            // the six exception flags
-constexpr std::uint16_t kStatusExceptionBits = 0x80FF;    // flags, stack fault, summary, busy
-
-// The "memory" clobbers keep the conversion's loads and stores between the switches.
-std::uint16_t x87ControlWord() {
-  std::uint16_t word;
-  __asm__ __volatile__("fnstcw %0" : "=m"(word) : : "memory");
-  return word;
-}
-void setX87ControlWord(std::uint16_t word) { __asm__ __volatile__("fldcw %0" : : "m"(word) : "memory"); }
-std::uint16_t x87StatusWord() {
-  std::uint16_t word;
-  __asm__ __volatile__("fnstsw %0" : "=m"(word) : : "memory");
-  return word;
-}
-
-// The x87 environment as fnstenv stores it (the 28-byte protected-mode layout).
-struct X87Environment {
-  std::uint16_t control, reserved0, status, reserved1, tags, reserved2;
-  std::uint32_t instruction;
-  std::uint16_t codeSegment, opcode;
-  std::uint32_t operand;
-  std::uint16_t dataSegment, reserved3;
-};
-static_assert(sizeof(X87Environment) == 28);
-
-}  // namespace
-
-ConversionFloatEnv::ConversionFloatEnv() : controlWord_(x87ControlWord()), statusWord_(x87StatusWord()) {
-  if (controlWord_ != kConversionControlWord) setX87ControlWord(kConversionControlWord);
-}
-
-ConversionFloatEnv::~ConversionFloatEnv() {
-  const std::uint16_t raised = x87StatusWord() & kStatusFlags;
-  if ((raised & ~statusWord_) != 0) {
-    if ((statusWord_ & kStatusExceptionBits) == 0) {
-      __asm__ __volatile__("fnclex" : : : "memory");
-    } else {
-      // Once other flags are set, only an environment load gives the caller's flags back.
-      X87Environment env;
-      __asm__ __volatile__("fnstenv %0" : "=m"(env) : : "memory");
-      env.control = controlWord_;
-      env.status = static_cast<std::uint16_t>((env.status & ~kStatusExceptionBits) |
-                                              (statusWord_ & kStatusExceptionBits));
-      __asm__ __volatile__("fldenv %0" : : "m"(env) : "memory");
-      return;
-    }
-  }
-  if (controlWord_ != kConversionControlWord) setX87ControlWord(controlWord_);
-}
-
-#else
-
-ConversionFloatEnv::ConversionFloatEnv() {
-  std::feholdexcept(&saved_);
-  std::fesetround(FE_TONEAREST);
-}
-
-ConversionFloatEnv::~ConversionFloatEnv() { std::fesetenv(&saved_); }
-
-#endif
 
 Real scaleByPowerOfTen(Real v, int n) {
   const ConversionFloatEnv env;

@@ -2,7 +2,6 @@
 // Exact to the character; none of them changes the caller's floating-point environment.
 #pragma once
 
-#include <cfenv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,27 +42,5 @@ struct DecimalDigits {
   int exponent = 0;
 };
 DecimalDigits eighteenDigits(Real v);
-
-// The floating-point environment of a conversion, for the lifetime of the object: it saves
-// the caller's environment, masks every exception and selects rounding to nearest with
-// extended precision; the destructor puts the caller's environment back as it was, raised
-// flags, masks and rounding mode included, and drops the flags the conversion raised.
-class ConversionFloatEnv {
- public:
-  ConversionFloatEnv();
-  ~ConversionFloatEnv();
-  ConversionFloatEnv(const ConversionFloatEnv&) = delete;
-  ConversionFloatEnv& operator=(const ConversionFloatEnv&) = delete;
-
- private:
-#if defined(__x86_64__)
-  // Only the x87 control and status words, the part of the environment that extended
-  // arithmetic uses: saving a whole environment costs more than a conversion.
-  std::uint16_t controlWord_ = 0;
-  std::uint16_t statusWord_ = 0;
-#else
-  std::fenv_t saved_;
-#endif
-};
 
 }  // namespace zorbix::entry

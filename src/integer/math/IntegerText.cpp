@@ -85,18 +85,18 @@ std::int32_t hexTextToInt(std::string_view s, std::int16_t& valCode) {
 }
 
 std::int32_t saturateToInt(Real v) {
-  const entry::ConversionFloatEnv env;
-  volatile Real pinned = v;
-  const Real value = pinned;
+  const ConversionFloatEnv env;
+  pin(v);
   // A not-a-number fails both comparisons and gives the lower bound.
-  volatile std::int32_t result;
-  if (value > kInt32Max) {
+  std::int32_t result;
+  if (v > kInt32Max) {
     result = INT32_MAX;
-  } else if (!(value >= kInt32Min)) {
+  } else if (!(v >= kInt32Min)) {
     result = INT32_MIN;
   } else {
-    result = static_cast<std::int32_t>(value);  // truncated toward zero
+    result = static_cast<std::int32_t>(v);  // truncated toward zero
   }
+  pin(result);
   return result;
 }
 
