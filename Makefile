@@ -3,7 +3,8 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test sanitize fuzz bench install clean
+.PHONY: all build run test sanitize fuzz bench install clean soft test-soft aarch64 test-aarch64 \
+	compare-aarch64 differential no-x87
 
 all: build
 
@@ -39,9 +40,45 @@ bench:
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --build $(BUILD) --target run_benchmarks
 
+# The software extended real on x86-64: every unit test with it, and the check that its
+# number code holds no x87 instruction.
+SOFT_BUILD ?= build-soft
+soft:
+	cmake -S . -B $(SOFT_BUILD) -DCMAKE_BUILD_TYPE=Release -DZORBIX_SOFT_REAL=ON
+	cmake --build $(SOFT_BUILD) -j $(JOBS)
+
+test-soft: soft no-x87
+	ctest --test-dir $(SOFT_BUILD) --output-on-failure -j $(JOBS) -LE e2e
+
+no-x87: soft
+	tests/platform/check_no_x87.sh $(SOFT_BUILD)/libzorbix_engine.a $(SOFT_BUILD)/zorbix
+
+# The differential test of the software extended real against the x87 with DIFF_COUNT
+# random cases per operation.
+DIFF_COUNT ?= 2000000
+differential: build
+	ZORBIX_DIFF_COUNT=$(DIFF_COUNT) ./$(BUILD)/tests/extended_differential_test
+
+# 64-bit ARM: cross-built with Debian's toolchain, the unit tests under qemu-user, and the
+# same key-script corpus through both builds.
+ARM_BUILD ?= build-aarch64
+ARM_SYSROOT ?= /usr/aarch64-linux-gnu
+CORPUS_RANDOM ?= 300
+aarch64:
+	cmake -S . -B $(ARM_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DZORBIX_ARM_SYSROOT=$(ARM_SYSROOT)
+	cmake --build $(ARM_BUILD) -j $(JOBS)
+
+test-aarch64: aarch64
+	ctest --test-dir $(ARM_BUILD) --output-on-failure -j $(JOBS) -LE e2e
+
+compare-aarch64: build aarch64
+	python3 tests/platform/compare_builds.py --native $(BUILD)/zorbix --random $(CORPUS_RANDOM) \
+	  --other "qemu-aarch64 -L $(ARM_SYSROOT) $(ARM_BUILD)/zorbix"
+
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) build-sanitize
+	rm -rf $(BUILD) build-sanitize $(SOFT_BUILD) $(ARM_BUILD)

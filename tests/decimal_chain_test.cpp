@@ -165,7 +165,7 @@ TEST(OperatorChain, ArithmeticBeyondTheRangeIsRefused) {
     EXPECT_EQ(h.field().substr(0, 8), "OV Error") << c.op;
     h.press("<Enter>");
     EXPECT_EQ(h.state().x, c.x) << c.op;
-    EXPECT_TRUE(std::isfinite(h.state().y)) << c.op;
+    EXPECT_TRUE(isFinite(h.state().y)) << c.op;
   }
 }
 
@@ -232,7 +232,7 @@ TEST(Factorial, Counts) {
                         Case{20, 2432902008176640000.0L}}) {
     EXPECT_EQ(factorial(c.n), c.value) << c.n;
   }
-  EXPECT_TRUE(std::isfinite(factorial(1754)));
+  EXPECT_TRUE(isFinite(factorial(1754)));
   EXPECT_GT(factorial(1754), 1.9e4930L);
 }
 

@@ -131,7 +131,7 @@ TEST(DecimalFunctionKeys, ExponentialAtItsBound) {
   for (const char* key : {"e", "L"}) {
     CalcHarness h;
     h.press(std::string("1 1 3 5 6 . 5 2 3 ") + key);
-    EXPECT_TRUE(std::isfinite(h.state().x)) << key;
+    EXPECT_TRUE(isFinite(h.state().x)) << key;
     EXPECT_GT(h.state().x, 1.18e4932L) << key;
     EXPECT_EQ(h.display().substr(0, 4), "1.18") << key;
     EXPECT_EQ(h.display().substr(19), "E+4932") << key;
@@ -293,7 +293,7 @@ TEST(DecimalFunctionKeys, RegressionResultsBeyondTheRangeAreRefused) {
     CalcHarness before;
     before.press(c.setup);
     const Real x = before.state().x;
-    ASSERT_TRUE(std::isfinite(x)) << c.setup;
+    ASSERT_TRUE(isFinite(x)) << c.setup;
 
     const std::string keys = std::string(c.setup) + " " + c.key;
     EXPECT_EQ(messageShownBy(keys).substr(0, 8), "OV Error") << keys;

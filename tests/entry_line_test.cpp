@@ -95,7 +95,7 @@ TEST(EntryLine, SignTogglesTheValueToo) {
   EXPECT_EQ(h.state().x, 12);
   CalcHarness zero;
   zero.press("0 . #");
-  EXPECT_TRUE(std::signbit(zero.state().x));
+  EXPECT_TRUE(zorbix::signbit(zero.state().x));
   EXPECT_EQ(zero.state().x, 0);
 }
 

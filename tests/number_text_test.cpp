@@ -50,7 +50,7 @@ bool sameBits(Real a, Real b) {
   std::uint64_t ma, mb;
   fieldsOf(a, ea, ma);
   fieldsOf(b, eb, mb);
-  return ea == eb && ma == mb && std::signbit(a) == std::signbit(b);
+  return ea == eb && ma == mb && zorbix::signbit(a) == zorbix::signbit(b);
 }
 
 std::string hexOf(Real v) {
@@ -201,7 +201,8 @@ constexpr std::uint64_t kTenToThe18 = 10 * kTenToThe17;
 
 // |v| rounded exactly to 18 significant digits, with its decimal exponent.
 DecimalDigits exactEighteenDigits(Real v) {
-  int d = static_cast<int>(std::floor(std::log10(std::fabs(v))));
+  // From the binary exponent, within one of the decimal exponent; the loop settles it.
+  int d = static_cast<int>(std::floor((static_cast<int>(fieldsOf(v).exponentField) - 16383) * 0.3010299956639812));
   for (;;) {
     const ExactQuotient e = exactQuotient(v, d);
     if (e.truncated < kTenToThe17) {
@@ -246,7 +247,7 @@ Real nearestPowerOfTen(int n) {
       ++exponent;
     }
   }
-  return std::ldexp(static_cast<Real>(significand), exponent);
+  return scaleByTwo(static_cast<Real>(significand), exponent);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -309,7 +310,7 @@ TEST(FormatReal, ExactPowersOfTenBelowTheExponentFormAreOneAndZeros) {
 }
 
 TEST(FormatReal, TheExponentFormBeginsAfterTheRoundingTo18Digits) {
-  const Real justBelow = std::nextafter(1e36L, 0.0L);
+  const Real justBelow = nextAfter(1e36L, 0.0L);
   const FormatCase cases[] = {
       {justBelow, " 1.00000000000000000E+0036"},  // rounds up to 10^36
       {9.99999999999999999e35L, "999999999999999999000000000000000000.000000000000000000"},
@@ -436,8 +437,8 @@ TEST(PowerOfTen, SmallPowersAreExactAndTheRuleStaysWithinFourUnits) {
   for (int n = 28; n <= 4932; n += 7) {
     const Real rule = scaleByPowerOfTen(1.0L, n);
     const Real exact = nearestPowerOfTen(n);
-    const Real ulp = std::nextafter(exact, std::numeric_limits<Real>::infinity()) - exact;
-    EXPECT_LE(std::fabs(rule - exact), 4 * ulp) << n;
+    const Real ulp = nextAfter(exact, std::numeric_limits<Real>::infinity()) - exact;
+    EXPECT_LE(zorbix::abs(rule - exact), 4 * ulp) << n;
   }
 }
 
@@ -545,8 +546,8 @@ TEST(ParseDecimal, DigitsBeyondNineteenRoundAtEachStep) {
   EXPECT_EQ(formatReal(parsed.value, 0, 20), "123456789012345679000.000000000000000000");
   // a * 10 + digit rounds twice per digit; the 21-digit sum is near, not necessarily nearest.
   const Real nearest = 123456789012345678901.0L;
-  const Real ulp = nearest - std::nextafter(nearest, 0.0L);
-  EXPECT_LE(std::fabs(parsed.value - nearest), 2 * ulp);
+  const Real ulp = nearest - nextAfter(nearest, 0.0L);
+  EXPECT_LE(zorbix::abs(parsed.value - nearest), 2 * ulp);
   // A long run of digits keeps going without overflow and agrees with the exponent form.
   const std::string long_digits = "1" + std::string(200, '0');
   EXPECT_EQ(formatReal(parseDecimal(long_digits).value, 0, 20), " 1.00000000000000000E+0200");
@@ -651,8 +652,8 @@ std::vector<Real> sampleValues(std::uint32_t seed, int count) {
   for (int k = -4931; k <= 4932; k += 13) {
     const Real p = scaleByPowerOfTen(1.0L, k);
     values.push_back(p);
-    values.push_back(std::nextafter(p, 0.0L));
-    values.push_back(std::nextafter(p, std::numeric_limits<Real>::infinity()));
+    values.push_back(nextAfter(p, 0.0L));
+    values.push_back(nextAfter(p, std::numeric_limits<Real>::infinity()));
   }
   values.push_back(LDBL_MAX);
   values.push_back(LDBL_MIN);
@@ -758,7 +759,7 @@ TEST(EighteenDigits, TheTextShowsTheDigitsAndTheExponent) {
     const std::string text = formatReal(v, 0, 20);
     const std::string digits = std::to_string(d.digits);
     if (d.exponent >= 36) {
-      const std::string expected = std::string(std::signbit(v) ? "-" : " ") + digits[0] + "." +
+      const std::string expected = std::string(zorbix::signbit(v) ? "-" : " ") + digits[0] + "." +
                                    digits.substr(1);
       char exponent[16];
       std::snprintf(exponent, sizeof exponent, "E+%04d", d.exponent);
@@ -772,7 +773,7 @@ TEST(EighteenDigits, TheTextShowsTheDigitsAndTheExponent) {
       const std::size_t first = shown.find_first_not_of('0');
       ASSERT_NE(first, std::string::npos) << text;
       EXPECT_EQ(shown.substr(first, 18), digits) << text;
-      EXPECT_EQ(text.find('.') - (std::signbit(v) ? 1u : 0u),
+      EXPECT_EQ(text.find('.') - (zorbix::signbit(v) ? 1u : 0u),
                 static_cast<std::size_t>(std::max(d.exponent, 0) + 1))
           << text;
     }
@@ -848,7 +849,7 @@ TEST(FloatEnvironment, ConversionsLeaveTheCallersRoundingAndFlags) {
       ASSERT_EQ(std::fetestexcept(FE_ALL_EXCEPT), env.raised) << "parseInteger " << kAwkwardTexts[i];
     }
     const Real scaled = scaleByPowerOfTen(3.0L, 5000);
-    EXPECT_TRUE(std::isinf(scaled));
+    EXPECT_EQ(scaled, std::numeric_limits<Real>::infinity());
     ASSERT_EQ(std::fegetround(), env.rounding);
     ASSERT_EQ(std::fetestexcept(FE_ALL_EXCEPT), env.raised) << "scaleByPowerOfTen";
   }

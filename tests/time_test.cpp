@@ -359,7 +359,7 @@ TEST(TimeKeys, OverflowIsRefusedAndKeepsTheRegister) {
     h.press(keys + " <Enter>");
     EXPECT_EQ(h.state().x, c.xAfter) << c.keys;
     EXPECT_EQ(h.state().mem, c.memAfter) << c.keys;
-    EXPECT_TRUE(std::isfinite(h.state().y)) << c.keys;
+    EXPECT_TRUE(isFinite(h.state().y)) << c.keys;
     EXPECT_EQ(h.display(), c.shownAfter ? c.shownAfter : bigText) << c.keys;
     EXPECT_EQ(h.colourAt(71, h.displayRow()), 10) << c.keys;
   }
@@ -386,7 +386,7 @@ TEST(TimeMath, ATotalBeyondTheRangeIsRefused) {
   // Just below: the minute count and the result fit.
   const Checked<Real> result = hmAdd(1e4929L, 0);
   ASSERT_FALSE(result.refused());
-  EXPECT_TRUE(std::isfinite(result.value));
+  EXPECT_TRUE(isFinite(result.value));
   EXPECT_NEAR(static_cast<double>(result.value / 1e4929L), 1.0, 1e-15);
 }
 

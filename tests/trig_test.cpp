@@ -22,7 +22,7 @@ constexpr int kLightRed = 12;
 // The 64 leading bits of pi, rounded to nearest: pi = 0xC90FDAA22168C234C4C6... * 2^-62.
 constexpr std::uint64_t kPiSignificand = 0xC90FDAA22168C235u;
 const Real kHalfPi = kPi / 2;                        // halving is exact
-const Real kLimit = std::ldexp(1.0L, 75) - 10240;    // the argument limit in radians
+const Real kLimit = scaleByTwo(1.0L, 75) - 10240;    // the argument limit in radians
 
 struct DisplayCase {
   const char* keys;
@@ -82,8 +82,8 @@ TEST(TrigConversions, UnitsAndOrder) {
   EXPECT_EQ(toRadians(rad, 90), 90);
   EXPECT_EQ(fromRadians(rad, 3), 3);
   // The division comes first on the way in: 1e4932 degrees stay finite.
-  EXPECT_TRUE(std::isfinite(toRadians(deg, 1.18e4932L)));
-  EXPECT_TRUE(std::isfinite(toRadians(grd, 1.18e4932L)));
+  EXPECT_TRUE(isFinite(toRadians(deg, 1.18e4932L)));
+  EXPECT_TRUE(isFinite(toRadians(grd, 1.18e4932L)));
 }
 
 TEST(TrigKeys, DegreesKnownValues) {
@@ -127,7 +127,7 @@ TEST(TrigKeys, TheUnitKeysDoNotConvertTheValue) {
   EXPECT_EQ(h.state().x, 90);
   EXPECT_EQ(h.display(), "90");
   h.press("s");
-  EXPECT_EQ(h.state().x, std::sin(90.0L));  // the sine of 90 radians
+  EXPECT_EQ(h.state().x, zorbix::sin(90.0L));  // the sine of 90 radians
 
   CalcHarness back;
   back.press("<F8> 9 0 <F9> s");
@@ -155,8 +155,8 @@ TEST(TrigKeys, ArcSineAndArcCosineRange) {
 
 // The argument limit applies to the angle in radians and belongs to the allowed range.
 TEST(TrigKeys, ArgumentLimitInRadians) {
-  const Real above = std::nextafter(kLimit, INFINITY);
-  const Real below = std::nextafter(-kLimit, -INFINITY);
+  const Real above = nextAfter(kLimit, INFINITY);
+  const Real below = nextAfter(-kLimit, -INFINITY);
   struct Case {
     Real x;
     const char* key;
@@ -185,7 +185,7 @@ TEST(TrigKeys, ArgumentLimitInRadians) {
     if (*c.message != 0) {
       EXPECT_EQ(after.state().x, c.x) << c.key;
     } else {
-      EXPECT_TRUE(std::isfinite(after.state().x)) << c.key;
+      EXPECT_TRUE(isFinite(after.state().x)) << c.key;
       EXPECT_NE(after.state().x, c.x) << c.key;
     }
   }

@@ -58,7 +58,8 @@ Real scaleUnguarded(Real v, int n) {
 // conversion's rounding): in s + 2^63 the unit of the last place is 1, and the low 63 bits
 // of the significand are the integer. Cheaper than frndint and a conversion to an integer.
 std::uint64_t roundToInteger(Real s) {
-  return fieldsOf(s + 0x1p63L).significand & ~(1ULL << 63);
+  constexpr Real kTwoToThe63 = 0x1p63L;
+  return fieldsOf(s + kTwoToThe63).significand & ~(1ULL << 63);
 }
 
 // Steps 3 and 4 of formatReal (listed there) for a normal |v|, inside a set-up environment.

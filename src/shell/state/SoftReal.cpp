@@ -6,6 +6,9 @@
 
 #include <mpfr.h>
 
+#include <cstdio>
+#include <ostream>
+
 namespace zorbix::extended {
 namespace {
 
@@ -180,6 +183,12 @@ ExtendedBits scaleByPowerOfTwo(ExtendedBits a, long n) {
   return rounded([&](mpfr_ptr r) { return mpfr_mul_2si(r, x.get(), n, MPFR_RNDN); });
 }
 
+double toDouble(ExtendedBits a) {
+  if (kindOf(a) == Kind::refused) return std::numeric_limits<double>::quiet_NaN();
+  const Number x(a);
+  return mpfr_get_d(x.get(), MPFR_RNDN);  // rounded once, onto double's denormals too
+}
+
 ExtendedBits exp(ExtendedBits a) { return unary(mpfr_exp, a); }
 ExtendedBits log(ExtendedBits a) { return unary(mpfr_log, a); }
 ExtendedBits sin(ExtendedBits a) { return unary(mpfr_sin, a); }
@@ -187,3 +196,14 @@ ExtendedBits cos(ExtendedBits a) { return unary(mpfr_cos, a); }
 ExtendedBits atan(ExtendedBits a) { return unary(mpfr_atan, a); }
 
 }  // namespace zorbix::extended
+
+namespace zorbix {
+
+std::ostream& operator<<(std::ostream& out, SoftReal v) {
+  char bits[32];
+  std::snprintf(bits, sizeof bits, " [%04X:%016llX]", v.bits().signExponent,
+                static_cast<unsigned long long>(v.bits().significand));
+  return out << static_cast<double>(v) << bits;
+}
+
+}  // namespace zorbix

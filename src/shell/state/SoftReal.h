@@ -13,6 +13,7 @@
 #include <compare>
 #include <concepts>
 #include <cstdint>
+#include <iosfwd>
 #include <limits>
 
 namespace zorbix {
@@ -210,6 +211,9 @@ ExtendedBits roundToIntegral(ExtendedBits a);
 // x times 2^n, rounded where the result falls below the normal range.
 ExtendedBits scaleByPowerOfTwo(ExtendedBits x, long n);
 
+// The nearest double (ties to even), with its denormals.
+double toDouble(ExtendedBits x);
+
 // The extended value nearest to the true result (ties to even), the same on every CPU.
 ExtendedBits exp(ExtendedBits a);
 ExtendedBits log(ExtendedBits a);
@@ -229,8 +233,9 @@ class SoftReal {
   constexpr SoftReal(I n)  // NOLINT(google-explicit-constructor): written like long double
       : bits_(std::is_signed_v<I> ? extended::fromInteger(static_cast<std::int64_t>(n))
                                   : extended::fromUnsigned(static_cast<std::uint64_t>(n))) {}
-  // Only constants: a long double at run time would be arithmetic of another format.
-  consteval SoftReal(long double v) : bits_(extended::fromLongDouble(v)) {}  // NOLINT
+  // For the program's constants, written as long double literals; the conversion reads the
+  // literal's bits, so no arithmetic of another format is involved.
+  constexpr SoftReal(long double v) : bits_(extended::fromLongDouble(v)) {}  // NOLINT
 
   static constexpr SoftReal fromBits(ExtendedBits b) {
     SoftReal r;
@@ -239,6 +244,9 @@ class SoftReal {
     return r;
   }
   constexpr ExtendedBits bits() const { return bits_; }
+
+  // The nearest double, for messages (the program never computes in double).
+  explicit operator double() const { return extended::toDouble(bits_); }
 
   // Truncated toward zero; outside the target's range its smallest value.
   template <std::signed_integral I>
@@ -278,6 +286,9 @@ class SoftReal {
 };
 
 static_assert(sizeof(SoftReal) == 16 && std::is_trivially_copyable_v<SoftReal>);
+
+// For messages: the nearest double as the stream prints it, and the bits.
+std::ostream& operator<<(std::ostream& out, SoftReal v);
 
 }  // namespace zorbix
 
