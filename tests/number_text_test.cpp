@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fenv.h>
+#if defined(__x86_64__)
 #include <fpu_control.h>
+#endif
 
 #include <algorithm>
 #include <cfloat>
@@ -53,9 +55,13 @@ bool sameBits(Real a, Real b) {
   return ea == eb && ma == mb && zorbix::signbit(a) == zorbix::signbit(b);
 }
 
+// The significand and power of two, exact, for messages.
 std::string hexOf(Real v) {
+  const RealFields f = fieldsOf(v);
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%La", v);
+  std::snprintf(buffer, sizeof buffer, "%s0x%016llXp%+d", f.negative ? "-" : "",
+                static_cast<unsigned long long>(f.significand),
+                static_cast<int>(f.exponentField == 0 ? 1 : f.exponentField) - 16383 - 63);
   return buffer;
 }
 
@@ -872,7 +878,10 @@ TEST(FloatEnvironment, ConversionsNeverTrapAndKeepTheCallersMasks) {
   std::fegetenv(&saved);
   std::feclearexcept(FE_ALL_EXCEPT);
   // Unmasked, any inexact or overflowing step inside a conversion would stop the program.
-  feenableexcept(FE_INEXACT | FE_OVERFLOW | FE_UNDERFLOW | FE_INVALID | FE_DIVBYZERO);
+  if (feenableexcept(FE_INEXACT | FE_OVERFLOW | FE_UNDERFLOW | FE_INVALID | FE_DIVBYZERO) == -1) {
+    std::fesetenv(&saved);
+    GTEST_SKIP() << "this CPU has no floating-point traps";
+  }
   std::string texts;
   for (const Real v : kAwkwardValues) texts += formatReal(v, 0, 20);
   int positions = 0;
@@ -886,6 +895,8 @@ TEST(FloatEnvironment, ConversionsNeverTrapAndKeepTheCallersMasks) {
   EXPECT_GT(positions, 0);
 }
 
+#if defined(__x86_64__)
+// The x87's precision control, set to double by a caller.
 TEST(FloatEnvironment, DoublePrecisionControlOfTheCallerDoesNotShortenTheDigits) {
   const Real third = 1.0L / 3;
   const std::string reference = formatReal(third, 0, 20);
@@ -903,5 +914,6 @@ TEST(FloatEnvironment, DoublePrecisionControlOfTheCallerDoesNotShortenTheDigits)
   EXPECT_EQ(text, reference);
   EXPECT_TRUE(sameBits(parsed, parsedReference));
 }
+#endif
 
 }  // namespace

@@ -93,7 +93,8 @@ inline void pin(I&) {}
 // rounds to nearest and touches no environment of the processor, so there is nothing to do.
 class ConversionFloatEnv {
  public:
-  ConversionFloatEnv() = default;
+  ConversionFloatEnv() {}          // NOLINT: not trivial, so that a scope of it is no unused variable
+  ~ConversionFloatEnv() {}         // NOLINT
   ConversionFloatEnv(const ConversionFloatEnv&) = delete;
   ConversionFloatEnv& operator=(const ConversionFloatEnv&) = delete;
 };

@@ -141,11 +141,9 @@ constexpr ExtendedBits fromLongDouble(long double v) {
     if (fractionHigh == 0 && q.low == 0) return {kLeadingBit, signExponent, {}};
     return {kLeadingBit | kQuietBit | (fractionHigh << 15) | (q.low >> 49), signExponent, {}};
   }
-  if (e == 0) {
-    if (fractionHigh != 0 || q.low != 0) throw "a constant below the normal range";
-    return {0, signExponent, {}};
-  }
-  std::uint64_t significand = kLeadingBit | (fractionHigh << 15) | (q.low >> 49);
+  // Quad's denormals (exponent field 0) have the scale of its field 1, as the extended
+  // format's have; both formats share the bias, so the fields carry over.
+  std::uint64_t significand = (e != 0 ? kLeadingBit : 0) | (fractionHigh << 15) | (q.low >> 49);
   const std::uint64_t rest = q.low & ((1ULL << 49) - 1);
   constexpr std::uint64_t kHalf = 1ULL << 48;
   std::uint16_t field = signExponent;
@@ -153,6 +151,8 @@ constexpr ExtendedBits fromLongDouble(long double v) {
     if (++significand == 0) {
       significand = kLeadingBit;
       ++field;  // a carry into the exponent; from the largest value on to infinity
+    } else if (e == 0 && significand == kLeadingBit) {
+      ++field;  // the largest denormal rounded up to the smallest normal
     }
   }
   return {significand, field, {}};
