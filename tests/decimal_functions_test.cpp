@@ -3,6 +3,8 @@
 // effect on the rest of the state.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -323,7 +325,7 @@ TEST(DecimalFunctionKeys, TenToAVeryNegativePowerUnderflowsSilently) {
   CalcHarness tiny;
   tiny.press("4 9 4 0 # G");
   EXPECT_GT(tiny.state().x, 0);
-  EXPECT_LT(tiny.state().x, LDBL_MIN);
+  EXPECT_LT(tiny.state().x, std::numeric_limits<Real>::min());
   EXPECT_EQ(tiny.display(), "0");
 
   CalcHarness justBelow;

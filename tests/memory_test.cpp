@@ -3,6 +3,8 @@
 // modes.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -247,11 +249,11 @@ TEST(MemoryKeys, RegressionSumBeyondTheRangeIsRefused) {
     const char* keys;
   };
   const Case cases[] = {
-      {"", LDBL_MAX, LDBL_MAX, "M +"},
-      {"", -LDBL_MAX, LDBL_MAX, "M -"},
-      {"", LDBL_MAX, 1e4932L, "m +"},
-      {"<F7>", LDBL_MAX, LDBL_MAX, "M +"},
-      {"<F7>", -LDBL_MAX, 1e4932L, "M -"},
+      {"", std::numeric_limits<Real>::max(), std::numeric_limits<Real>::max(), "M +"},
+      {"", std::numeric_limits<Real>::lowest(), std::numeric_limits<Real>::max(), "M -"},
+      {"", std::numeric_limits<Real>::max(), 1e4932L, "m +"},
+      {"<F7>", std::numeric_limits<Real>::max(), std::numeric_limits<Real>::max(), "M +"},
+      {"<F7>", std::numeric_limits<Real>::lowest(), 1e4932L, "M -"},
   };
   for (const Case& c : cases) {
     const std::string label = std::string(c.mode) + " " + c.keys;
@@ -278,15 +280,15 @@ TEST(MemoryKeys, RegressionSumBeyondTheRangeIsRefused) {
   }
 
   CalcHarness typed;
-  typed.state().mem = LDBL_MAX;
+  typed.state().mem = std::numeric_limits<Real>::max();
   typed.press("4 9 3 1 G M + <Space>");
-  EXPECT_EQ(typed.state().mem, LDBL_MAX);
+  EXPECT_EQ(typed.state().mem, std::numeric_limits<Real>::max());
   EXPECT_EQ(typed.display().size(), 25u);  // x, about 1e4931, shown again in exponent form
 
   // Ctrl+C dismissing the message ends the program, as after any message.
   CalcHarness ctrlC;
-  ctrlC.state().mem = LDBL_MAX;
-  ctrlC.state().x = LDBL_MAX;
+  ctrlC.state().mem = std::numeric_limits<Real>::max();
+  ctrlC.state().x = std::numeric_limits<Real>::max();
   ctrlC.press("M + <C-c> 7");
   EXPECT_TRUE(ctrlC.ended());
   EXPECT_EQ(ctrlC.keys.pending(), 1u);

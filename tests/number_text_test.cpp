@@ -57,7 +57,7 @@ bool sameBits(Real a, Real b) {
 
 // The significand and power of two, exact, for messages.
 std::string hexOf(Real v) {
-  const RealFields f = fieldsOf(v);
+  const RealFields f = zorbix::fieldsOf(v);
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%s0x%016llXp%+d", f.negative ? "-" : "",
                 static_cast<unsigned long long>(f.significand),
@@ -208,7 +208,7 @@ constexpr std::uint64_t kTenToThe18 = 10 * kTenToThe17;
 // |v| rounded exactly to 18 significant digits, with its decimal exponent.
 DecimalDigits exactEighteenDigits(Real v) {
   // From the binary exponent, within one of the decimal exponent; the loop settles it.
-  int d = static_cast<int>(std::floor((static_cast<int>(fieldsOf(v).exponentField) - 16383) * 0.3010299956639812));
+  int d = static_cast<int>(std::floor((static_cast<int>(zorbix::fieldsOf(v).exponentField) - 16383) * 0.3010299956639812));
   for (;;) {
     const ExactQuotient e = exactQuotient(v, d);
     if (e.truncated < kTenToThe17) {
@@ -324,8 +324,8 @@ TEST(FormatReal, TheExponentFormBeginsAfterTheRoundingTo18Digits) {
       {9.999999999999999995e35L, " 1.00000000000000000E+0036"},
       {1.23456789012345678e36L, " 1.23456789012345678E+0036"},
       {-4.5e123L, "-4.50000000000000000E+0123"},
-      {LDBL_MAX, " 1.18973149535723176E+4932"},  // the exact rounding would end in 77
-      {-LDBL_MAX, "-1.18973149535723176E+4932"},
+      {std::numeric_limits<Real>::max(), " 1.18973149535723176E+4932"},  // the exact rounding would end in 77
+      {std::numeric_limits<Real>::lowest(), "-1.18973149535723176E+4932"},
       {1e4000L, " 1.00000000000000000E+4000"},
   };
   for (const FormatCase& c : cases) {
@@ -335,11 +335,11 @@ TEST(FormatReal, TheExponentFormBeginsAfterTheRoundingTo18Digits) {
 
 TEST(FormatReal, ZeroDenormalsAndNonNumbers) {
   const FormatCase cases[] = {
-      {LDBL_TRUE_MIN, "0.000000000000000000"},
-      {-LDBL_TRUE_MIN, "-0.000000000000000000"},
+      {std::numeric_limits<Real>::denorm_min(), "0.000000000000000000"},
+      {-std::numeric_limits<Real>::denorm_min(), "-0.000000000000000000"},
       {fromFields(false, 0, 0x7FFFFFFFFFFFFFFFULL), "0.000000000000000000"},  // largest denormal
       {fromFields(false, 0, 0x8000000000000000ULL), "0.000000000000000000"},  // pseudo-denormal
-      {LDBL_MIN, "0.000000000000000000"},
+      {std::numeric_limits<Real>::min(), "0.000000000000000000"},
       {std::numeric_limits<Real>::infinity(), "INF"},
       {-std::numeric_limits<Real>::infinity(), "-INF"},
       {std::numeric_limits<Real>::quiet_NaN(), "NAN"},
@@ -661,8 +661,8 @@ std::vector<Real> sampleValues(std::uint32_t seed, int count) {
     values.push_back(nextAfter(p, 0.0L));
     values.push_back(nextAfter(p, std::numeric_limits<Real>::infinity()));
   }
-  values.push_back(LDBL_MAX);
-  values.push_back(LDBL_MIN);
+  values.push_back(std::numeric_limits<Real>::max());
+  values.push_back(std::numeric_limits<Real>::min());
   return values;
 }
 
@@ -817,7 +817,7 @@ constexpr EnvironmentCase kEnvironments[] = {
 };
 
 const Real kAwkwardValues[] = {
-    1.0L / 3, -2.0L / 3, 1e36L, LDBL_MAX, -LDBL_MAX, LDBL_MIN, LDBL_TRUE_MIN, 0.0L, 1e-4000L,
+    1.0L / 3, -2.0L / 3, 1e36L, std::numeric_limits<Real>::max(), std::numeric_limits<Real>::lowest(), std::numeric_limits<Real>::min(), std::numeric_limits<Real>::denorm_min(), 0.0L, 1e-4000L,
     std::numeric_limits<Real>::infinity(), std::numeric_limits<Real>::quiet_NaN(),
     std::numeric_limits<Real>::signaling_NaN(), fromFields(false, 0x3FFF, 0x4000000000000000ULL),
 };
@@ -836,28 +836,32 @@ TEST(FloatEnvironment, ConversionsLeaveTheCallersRoundingAndFlags) {
 
   for (const EnvironmentCase& env : kEnvironments) {
     const CallerEnvironment caller(env.rounding, env.raised);
+    // The flags as the caller has them: raising one may raise others too (overflow raises
+    // inexact on 64-bit ARM).
+    const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+    ASSERT_EQ(raised & env.raised, env.raised);
     for (std::size_t i = 0; i < std::size(kAwkwardValues); ++i) {
       const std::string text = formatReal(kAwkwardValues[i], 0, 20);
       ASSERT_EQ(std::fegetround(), env.rounding);
-      ASSERT_EQ(std::fetestexcept(FE_ALL_EXCEPT), env.raised) << "formatReal " << text;
+      ASSERT_EQ(std::fetestexcept(FE_ALL_EXCEPT), raised) << "formatReal " << text;
       EXPECT_EQ(text, formatted[i]) << "rounding " << env.rounding;
       const DecimalDigits d = eighteenDigits(kAwkwardValues[i]);
       static_cast<void>(d);
       ASSERT_EQ(std::fegetround(), env.rounding);
-      ASSERT_EQ(std::fetestexcept(FE_ALL_EXCEPT), env.raised) << "eighteenDigits " << text;
+      ASSERT_EQ(std::fetestexcept(FE_ALL_EXCEPT), raised) << "eighteenDigits " << text;
     }
     for (std::size_t i = 0; i < std::size(kAwkwardTexts); ++i) {
       const Real value = parseDecimal(kAwkwardTexts[i]).value;
       ASSERT_EQ(std::fegetround(), env.rounding);
-      ASSERT_EQ(std::fetestexcept(FE_ALL_EXCEPT), env.raised) << "parseDecimal " << kAwkwardTexts[i];
+      ASSERT_EQ(std::fetestexcept(FE_ALL_EXCEPT), raised) << "parseDecimal " << kAwkwardTexts[i];
       EXPECT_TRUE(sameBits(value, parsed[i])) << kAwkwardTexts[i] << " rounding " << env.rounding;
       static_cast<void>(parseInteger(kAwkwardTexts[i]));
-      ASSERT_EQ(std::fetestexcept(FE_ALL_EXCEPT), env.raised) << "parseInteger " << kAwkwardTexts[i];
+      ASSERT_EQ(std::fetestexcept(FE_ALL_EXCEPT), raised) << "parseInteger " << kAwkwardTexts[i];
     }
     const Real scaled = scaleByPowerOfTen(3.0L, 5000);
     EXPECT_EQ(scaled, std::numeric_limits<Real>::infinity());
     ASSERT_EQ(std::fegetround(), env.rounding);
-    ASSERT_EQ(std::fetestexcept(FE_ALL_EXCEPT), env.raised) << "scaleByPowerOfTen";
+    ASSERT_EQ(std::fetestexcept(FE_ALL_EXCEPT), raised) << "scaleByPowerOfTen";
   }
 }
 
