@@ -201,6 +201,17 @@ def run(command, parts, timeout):
         return (p.returncode, out, results, err)
 
 
+def first_difference(a, b):
+    """The first line that differs between two outputs, each side's."""
+    la, lb = a.splitlines(), b.splitlines()
+    for x, y in zip(la, lb):
+        if x != y:
+            return x.decode("utf-8", "replace"), y.decode("utf-8", "replace")
+    n = min(len(la), len(lb))
+    return (b"\n".join(la[n:n + 1]).decode("utf-8", "replace") or "(end)",
+            b"\n".join(lb[n:n + 1]).decode("utf-8", "replace") or "(end)")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--native", required=True)
@@ -236,9 +247,12 @@ def main():
             if shown < 5:
                 shown += 1
                 print("DIFFERENT: %s\n  keys %r" % (name, b"".join(parts)))
-                for label, i in (("status", 0), ("screen", 1), ("results file", 2)):
+                if a[0] != b[0]:
+                    print("  status: native %r, other %r" % (a[0], b[0]))
+                for label, i in (("screen", 1), ("results file", 2)):
                     if a[i] != b[i]:
-                        print("  %s:\n    native %r\n    other  %r" % (label, a[i], b[i]))
+                        first = first_difference(a[i], b[i])
+                        print("  %s, first different line:\n    native %r\n    other  %r" % (label, *first))
                 if b[3]:
                     print("  other's standard error: %r" % b[3][:500])
     print("%d passed, %d failed" % (passed, failed))

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -200,10 +201,19 @@ Wait waitForInput(int fd, int timeoutMs, bool wakeOnDisturbance) {
   if (gTerminating != 0 || (wakeOnDisturbance && gDisturbed != 0)) return Wait::Interrupted;
   sigset_t current;
   if (!gWaitMaskSet) ::pthread_sigmask(SIG_BLOCK, nullptr, &current);
-  pollfd p{fd, POLLIN, 0};
   timespec limit{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1000000L};
+#if defined(__APPLE__)
+  // macOS has no ppoll; pselect is the POSIX call with the same atomic mask.
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(fd, &readable);
+  const int ready = ::pselect(fd + 1, &readable, nullptr, nullptr, timeoutMs < 0 ? nullptr : &limit,
+                              gWaitMaskSet ? &gWaitMask : &current);
+#else
+  pollfd p{fd, POLLIN, 0};
   const int ready = ::ppoll(&p, 1, timeoutMs < 0 ? nullptr : &limit,
                             gWaitMaskSet ? &gWaitMask : &current);
+#endif
   const int error = errno;
   if (ready > 0) return Wait::Ready;  // data, a hang-up or an error: the read tells which
   if (ready == 0) return Wait::Timeout;
