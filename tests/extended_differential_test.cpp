@@ -321,37 +321,43 @@ std::uint64_t environmentNumber(const char* name, std::uint64_t fallback) {
   return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 0) : fallback;
 }
 
-// The cases of one operation: the table first, then the random run.
-std::vector<Vector> casesOf(const OpInfo& info, std::uint64_t count, std::uint64_t seed) {
-  std::vector<Vector> cases;
+// nextafter is the C library's bit arithmetic, which knows nothing of the patterns the x87
+// refuses, and lround outside the 64-bit range or of what is no number is left open by it:
+// only the cases the C library defines for those two.
+bool comparable(const Vector& v) {
+  if (v.op == Op::nextAfter) return !refused(v.a) && !refused(v.b);
+  if (v.op == Op::lround) return roundable(v.a);
+  return true;
+}
+
+// The cases of one operation, handed to each in turn: the table first, then the random run
+// (made one case at a time, so that a long run needs no memory).
+template <typename Each>
+void forEachCase(const OpInfo& info, std::uint64_t count, std::uint64_t seed, Each each) {
+  const auto emit = [&](const Vector& v) {
+    if (comparable(v)) each(v);
+  };
   const std::vector<ExtendedBits> hard = hardOperands();
   if (info.op == Op::fromInt64) {
     for (std::int64_t n : {INT64_MIN, INT64_MIN + 1, INT64_MAX, std::int64_t{-1}, std::int64_t{0},
                            std::int64_t{1}, std::int64_t{1} << 62, -(std::int64_t{1} << 40) - 1}) {
-      cases.push_back({info.op, bits(0, static_cast<std::uint64_t>(n)), {}, {}});
+      emit({info.op, bits(0, static_cast<std::uint64_t>(n)), {}, {}});
     }
   } else if (info.binary) {
     for (ExtendedBits a : hard) {
-      for (ExtendedBits b : hard) cases.push_back({info.op, a, b, {}});
+      for (ExtendedBits b : hard) emit({info.op, a, b, {}});
     }
     for (auto [a, b] : halfwayPairs()) {
       for (std::uint16_t signs = 0; signs < 4; ++signs) {
         const ExtendedBits sa = bits(a.signExponent ^ ((signs & 1) != 0 ? 0x8000 : 0), a.significand);
         const ExtendedBits sb = bits(b.signExponent ^ ((signs & 2) != 0 ? 0x8000 : 0), b.significand);
-        cases.push_back({info.op, sa, sb, {}});
-        cases.push_back({info.op, sb, sa, {}});
+        emit({info.op, sa, sb, {}});
+        emit({info.op, sb, sa, {}});
       }
     }
   } else {
-    for (ExtendedBits a : hard) cases.push_back({info.op, a, {}, {}});
+    for (ExtendedBits a : hard) emit({info.op, a, {}, {}});
   }
-  // nextafter is the C library's bit arithmetic, which knows nothing of the patterns the
-  // x87 refuses: only proper values and not-a-numbers for it.
-  if (info.op == Op::nextAfter) {
-    std::erase_if(cases, [](const Vector& v) { return refused(v.a) || refused(v.b); });
-  }
-  // lround outside the 64-bit range or of what is no number is left open by the C library.
-  if (info.op == Op::lround) std::erase_if(cases, [](const Vector& v) { return !roundable(v.a); });
   OperandSource source(seed ^ (static_cast<std::uint64_t>(info.op) * 0x9E3779B97F4A7C15ULL));
   for (std::uint64_t i = 0; i < count; ++i) {
     const ExtendedBits a = source.next();
@@ -359,13 +365,10 @@ std::vector<Vector> casesOf(const OpInfo& info, std::uint64_t count, std::uint64
     if (info.op == Op::scale) b = bits(0, static_cast<std::uint64_t>(source.next().significand % 33000) - 16500);
     if (info.op == Op::squareRoot && (i & 1) != 0) {
       // Also squares' neighbours, where the root lies near a halfway point.
-      cases.push_back({info.op, ext::multiply(a, a), {}, {}});
+      emit({info.op, ext::multiply(a, a), {}, {}});
     }
-    if (info.op == Op::nextAfter && (refused(a) || refused(b))) continue;
-    if (info.op == Op::lround && !roundable(a)) continue;
-    cases.push_back({info.op, a, b, {}});
+    emit({info.op, a, b, {}});
   }
-  return cases;
 }
 
 #endif
@@ -402,7 +405,7 @@ TEST(ExtendedDifferential, EveryOperationMatchesTheX87BitForBit) {
   std::uint64_t checked = 0;
   for (const OpInfo& info : kOps) {
     std::uint64_t mismatches = 0;
-    for (const Vector& v : casesOf(info, count, seed)) {
+    forEachCase(info, count, seed, [&](const Vector& v) {
       const ExtendedBits want = hardware(v.op, v.a, v.b);
       const ExtendedBits got = soft(v.op, v.a, v.b);
       ++checked;
@@ -412,7 +415,7 @@ TEST(ExtendedDifferential, EveryOperationMatchesTheX87BitForBit) {
       if (!same(want, got) && mismatches++ == 0) {
         ADD_FAILURE() << "first mismatch: " << describe(v, want, got, "x87");
       }
-    }
+    });
     EXPECT_EQ(mismatches, 0u) << info.name << " (seed " << seed << ")";
   }
   std::printf("%" PRIu64 " cases compared with the x87\n", checked);
