@@ -69,8 +69,11 @@ aarch64:
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DZORBIX_ARM_SYSROOT=$(ARM_SYSROOT)
 	cmake --build $(ARM_BUILD) -j $(JOBS)
 
+# The unit tests that fork a child process are left out: fork hangs under qemu-user here
+# (the ARM program itself goes through pipes in compare-aarch64).
+ARM_FORKING_TESTS ?= ProgramOnPipes\.|TerminalKeys\.(ResizeWhileWaiting|TerminatingSignalWhileWaiting)|ResultsFileTest\.(ConcurrentSaves|ReadOnly|Regression(CutMarkLost|PartRecordLeft)OnFullDisk)
 test-aarch64: aarch64
-	ctest --test-dir $(ARM_BUILD) --output-on-failure -j $(JOBS) -LE e2e
+	ctest --test-dir $(ARM_BUILD) --output-on-failure -j $(JOBS) -LE e2e -E '$(ARM_FORKING_TESTS)' --timeout 300
 
 compare-aarch64: build aarch64
 	python3 tests/platform/compare_builds.py --native $(BUILD)/zorbix --random $(CORPUS_RANDOM) \
