@@ -13,21 +13,15 @@
 #include <vector>
 
 #include "shell/state/SoftReal.h"
+#include "support/ExtendedBitsText.h"
 
 namespace {
 
 using zorbix::ExtendedBits;
 namespace ext = zorbix::extended;
 
-constexpr ExtendedBits bits(std::uint16_t signExponent, std::uint64_t significand) {
-  return {significand, signExponent, {}};
-}
-
-std::string hex(ExtendedBits b) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04X:%016" PRIX64, b.signExponent, b.significand);
-  return text;
-}
+using testing_support::bits;
+using testing_support::hex;
 
 constexpr mpfr_prec_t kReferencePrecision = 256;
 
