@@ -319,7 +319,14 @@ std::uint64_t environmentNumber(const char* name, std::uint64_t fallback) {
 // refuses, and lround outside the 64-bit range or of what is no number is left open by it:
 // only the cases the C library defines for those two.
 bool comparable(const Vector& v) {
-  if (v.op == Op::nextAfter) return !refused(v.a) && !refused(v.b);
+  if (v.op == Op::nextAfter) {
+    // Nor of pseudo-denormals (exponent field 0 with the leading bit), which it orders below
+    // the values of field 1 while the x87 gives them that scale.
+    const auto pseudoDenormal = [](ExtendedBits b) {
+      return (b.signExponent & 0x7FFF) == 0 && (b.significand >> 63) != 0;
+    };
+    return !refused(v.a) && !refused(v.b) && !pseudoDenormal(v.a) && !pseudoDenormal(v.b);
+  }
   if (v.op == Op::lround) return roundable(v.a);
   return true;
 }
