@@ -55,7 +55,7 @@ no-x87: soft
 
 # The differential test of the software extended real against the x87 with DIFF_COUNT
 # random cases per operation.
-DIFF_COUNT ?= 6000000
+DIFF_COUNT ?= 15000000
 differential: build
 	ZORBIX_DIFF_COUNT=$(DIFF_COUNT) ./$(BUILD)/tests/extended_differential_test
 
