@@ -106,11 +106,12 @@ def lintian():
         argv.append("--allow-root")
     result = subprocess.run(argv + [package()], stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, timeout=240)
-    # lintian exits with 1 when it found errors, 2 when it could not check at all.
-    assert result.returncode in (0, 1), "lintian failed: %r" % result.stderr.decode()
     tags = [line for line in result.stdout.decode().splitlines() if re.match(r"[EWIPXO]: ", line)]
     bad = [t for t in tags if t[0] in "EW" or re.match(r"\w: \S+: hardening-", t)]
-    assert not bad and result.returncode == 0, "lintian:\n" + "\n".join(bad or tags)
+    assert not bad, "lintian:\n" + "\n".join(bad)
+    # Without a tag to blame, a non-zero status means lintian could not check the package.
+    assert result.returncode == 0, "lintian failed with %d: %s" % (
+        result.returncode, result.stderr.decode())
     return "remaining: " + ("; ".join(tags) if tags else "none")
 
 
