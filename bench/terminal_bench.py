@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Benchmarks of zorbix in a pseudo-terminal: key round trip against a raw-mode echo
 program (the floor), bytes written per key against the fewest that redraw only the
-changed cells, and start-up time and peak memory.
+changed cells, and start-up time and peak memory. Each result line ends with its goal and
+whether it was met; lines without a goal say what they are for.
 
 Usage: terminal_bench.py ZORBIX RAW_ECHO [--keys N]
 """
@@ -22,6 +23,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from vtscreen import Screen  # noqa: E402
 
 ROWS, COLS = 25, 80
+
+
+def goal(met, text):
+    """The end of a result line: its goal and whether the measurement met it."""
+    return f"goal {text}: {'met' if met else 'NOT MET'}"
 
 
 class PtyProgram:
@@ -302,26 +308,31 @@ def main():
     print(f"key round trip: {len(z_times)} keys, interleaved with the echo floor "
           f"({misses} without an answer)")
     print(f"  zorbix median {z_med * 1e6:.1f} us, raw echo median {e_med * 1e6:.1f} us, "
-          f"ratio of medians {z_med / e_med:.2f}, median of pair ratios {pair:.2f} (goal <= 1.5)")
+          f"ratio of medians {z_med / e_med:.2f}, median of pair ratios {pair:.2f}; "
+          + goal(pair <= 1.5, "median of pair ratios <= 1.5"))
     if esc_times:
         print(f"  Esc alone: median {statistics.median(esc_times) * 1e3:.2f} ms "
-              f"(the decoder's 25 ms wait plus the floor)")
+              f"(no goal: shows the decoder's 25 ms wait plus the floor)")
 
     report = bytes_per_kind([args.zorbix])
     total_sent = sum(s for s, _ in report.values())
     total_min = sum(m for _, m in report.values())
     print("bytes per key kind (sent / minimum):")
     for kind, (sent, minimum) in report.items():
-        print(f"  {kind:12s} {sent:5d} / {minimum:5d}  ratio {sent / max(minimum, 1):.2f}")
+        print(f"  {kind:12s} {sent:5d} / {minimum:5d}  ratio {sent / max(minimum, 1):.2f} "
+              f"(no goal of its own: part of the mean below)")
     ratios = [s / max(m, 1) for s, m in report.values()]
     print(f"  overall {total_sent / max(total_min, 1):.2f}, mean of kinds "
-          f"{statistics.mean(ratios):.2f} (goal <= 1.3)")
+          f"{statistics.mean(ratios):.2f}; " + goal(statistics.mean(ratios) <= 1.3,
+                                                    "mean of kinds <= 1.3"))
 
     times, floors, peaks = startup([args.zorbix], args.startups)
     median, floor = statistics.median(times), statistics.median(floors)
+    peak = statistics.median(peaks) / 1024
     print(f"start-up to panel: median {median * 1e3:.2f} ms from starting the process, "
-          f"{(median - floor) * 1e3:.2f} ms beyond /bin/echo's first output ({floor * 1e3:.2f} ms) "
-          f"(goal < 5 ms); peak RSS median {statistics.median(peaks) / 1024:.2f} MiB (goal < 4 MiB)")
+          f"{(median - floor) * 1e3:.2f} ms beyond /bin/echo's first output ({floor * 1e3:.2f} ms); "
+          + goal(median - floor < 0.005, "< 5 ms beyond /bin/echo"))
+    print(f"peak resident memory at the panel: median {peak:.2f} MiB; " + goal(peak < 4, "< 4 MiB"))
 
 
 if __name__ == "__main__":
