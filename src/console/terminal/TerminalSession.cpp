@@ -91,7 +91,12 @@ TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd) {
 void TerminalSession::Impl::show(bool release) {
   if (!renderer || outputBroken) return;
   std::string bytes = renderer->render(*screen);
-  if (release) bytes += renderer->release();
+  if (release) {
+    bytes += renderer->release();
+    // A screen taller than the terminal (24 rows show the top of 25) may leave the cursor
+    // below the terminal's last row at the end: line feeds bring the prompt's line in.
+    for (int row = renderer->rows(); row < screen->whereY(); ++row) bytes += "\r\n";
+  }
   if (!bytes.empty() && !tty::writeAll(out, bytes)) outputBroken = true;
 }
 
