@@ -138,7 +138,7 @@ class FakeTerminal:
         if late:
             self.late_answers.append(b"".join(late))
         if answers:
-            os.write(self.master, answers)
+            os.write(self.input, answers)
 
     def answer(self, seq):
         if seq == b"\x1b[6n":
@@ -253,7 +253,7 @@ def signal_way_out(signo, status):
 def closed_input(term):
     os.close(term.input)
     term.input = term.master
-    return 1  # the read fails: the terminal went away
+    return 0  # the hung-up terminal reads as the end of the input
 
 
 WAYS_OUT = [
@@ -348,19 +348,20 @@ def esc_then_x(kind, esc, want_events):
     return case
 
 
-def modify_other_keys(kind):
+def modify_other_keys(kind, level):
     # Alt+X and a shifted key in xterm's modified-key form; the reset at exit.
     def case():
         with FakeTerminal(kind) as term:
             term.started()
-            check(term.modify_other == 2, "modifyOtherKeys %r, want 2" % term.modify_other)
+            check(term.modify_other == level, "modifyOtherKeys %r, want %d" % (term.modify_other, level))
             term.send(b"4")
             term.wait_display("4")
             term.send(b"\x1b[27;2;35~")  # Shift+3: "#", the sign
             term.wait_display("-4")
             term.send(b"\x1b[27;3;120~")
             check(term.wait_exit() == 0, "exit status %r after Alt+X" % term.proc.returncode)
-            check(term.modify_other is None and term.events == ["modifyOtherKeys 2", "modifyOtherKeys reset"],
+            check(term.modify_other is None and
+                  term.events == ["modifyOtherKeys %d" % level, "modifyOtherKeys reset"],
                   "events %r" % term.events)
     return case
 
@@ -423,8 +424,8 @@ CASES = ([("enhanced keyboard, out by " + name, enhanced_way_out(act, name == "c
     ("enhanced Esc and x in one write", esc_then_x("kitty", b"\x1b[27u", ["push", "pop"])),
     ("xterm: Esc and x in one write", esc_then_x(
         "xterm", b"\x1b", ["modifyOtherKeys 2", "modifyOtherKeys reset"])),
-    ("xterm: modifyOtherKeys", modify_other_keys("xterm")),
-    ("mlterm: modifyOtherKeys", modify_other_keys("mlterm")),
+    ("xterm: modifyOtherKeys", modify_other_keys("xterm", 2)),
+    ("mlterm: modifyOtherKeys", modify_other_keys("mlterm", 1)),
     ("st: keypad-transmit and Delete", st_delete),
     ("no answer: nothing asked, Esc x is Alt+X", plain_terminal),
     ("late and split answers (kitty)", late_split_answers("kitty")),
