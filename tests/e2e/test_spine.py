@@ -289,7 +289,7 @@ def started_lower(width, height, lines):
 def line_drawing_without_utf8():
     dec = str.maketrans({"┌": "l", "─": "q", "┐": "k", "│": "x", "└": "m", "┘": "j", "╔": "l",
                          "═": "q", "╦": "w", "╗": "k", "║": "x", "╠": "t", "╬": "n", "╩": "v",
-                         "╣": "u", "╚": "m", "╝": "j", "┼": "n", "■": "`", "·": "~", "≡": "=",
+                         "╣": "u", "╚": "m", "╝": "j", "┼": "n", "■": "`", "·": ".", "≡": "=",
                          "ü": "u"})
     with Pane([BINARY], env={"LANG": "C"}) as pane:
         want = [row.translate(dec) for row in AT_START]

@@ -35,7 +35,7 @@ RAD, DEG, GRD = (ANGLE_CELLS[a] for a in ("Rad", "Deg", "Grd"))
 # The DEC line-drawing letters tmux shows for the panel's characters without UTF-8.
 DEC = str.maketrans({"┌": "l", "─": "q", "┐": "k", "│": "x", "└": "m", "┘": "j", "╔": "l",
                      "═": "q", "╦": "w", "╗": "k", "║": "x", "╠": "t", "╬": "n", "╩": "v",
-                     "╣": "u", "╚": "m", "╝": "j", "┼": "n", "■": "`", "·": "~", "≡": "=",
+                     "╣": "u", "╚": "m", "╝": "j", "┼": "n", "■": "`", "·": ".", "≡": "=",
                      "ü": "u"})
 DEC_MARKER = "`"
 
