@@ -29,6 +29,7 @@ import sys
 import tempfile
 import termios
 import time
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tmuxharness import Skipped, run_cases  # noqa: E402
@@ -152,6 +153,19 @@ class Image:
             row = [int.from_bytes(line[i:i + self.size], self.order)
                    for i in range(0, len(line), self.size)]
             yield [tuple((p & m) >> s for m, s in zip(self.masks, shifts)) for p in row]
+
+
+def save_png(image, path):
+    """Writes the image as a PNG file, for a look at what a failed case saw."""
+    raw = b"".join(b"\x00" + bytes(c for pixel in row for c in pixel) for row in image.rgb_rows())
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" +
+                chunk(b"IHDR", struct.pack(">IIBBBBB", image.width, image.height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
 def shapes(image, ink):
@@ -285,7 +299,16 @@ def in_terminal(name):
                                     env=display.env(extra_env), cwd=work,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                     start_new_session=True)
-            return run_in(display, term, work)
+            try:
+                return run_in(display, term, work)
+            except AssertionError as e:
+                # The screen as the case left it, kept for a look.
+                shot = os.path.join(tempfile.gettempdir(), "zorbix-%s-failed.png" % name)
+                try:
+                    save_png(display.screenshot(), shot)
+                except (AssertionError, OSError, struct.error, subprocess.SubprocessError):
+                    raise e
+                raise AssertionError("%s (screenshot: %s)" % (e, shot)) from None
         finally:
             if term is not None and term.poll() is None:
                 os.killpg(term.pid, signal.SIGTERM)

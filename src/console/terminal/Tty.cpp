@@ -24,7 +24,7 @@ volatile std::sig_atomic_t gDisturbed = 0;    // a resize or a continue since la
 volatile std::sig_atomic_t gRawFd = -1;       // the terminal while in raw mode, else -1
 volatile std::sig_atomic_t gResetFd = -1;     // the terminal output for the attribute reset
 termios gSaved;                               // the settings raw mode replaced
-// The key modes: sent, and to be undone, while gModesOn is 1.
+// The key modes (see setKeyModes): in force, and to be undone, while gModesActive is 1.
 char gModesOn[64];
 char gModesOff[64];
 volatile std::sig_atomic_t gModesOnLength = 0;
@@ -255,14 +255,6 @@ bool writeAll(int fd, std::string_view bytes) {
       return false;
     }
   }
-  return true;
-}
-
-bool takeCursorAnswer(std::string_view bytes, int& col, int& row, std::string& rest) {
-  TerminalAnswers answers;
-  if (!takeAnswers(bytes, answers, rest)) return false;
-  col = answers.col;
-  row = answers.row;
   return true;
 }
 

@@ -69,8 +69,4 @@ bool writeAll(int fd, std::string_view bytes);
 bool queryTerminal(int inFd, int outFd, int timeoutMs, TerminalAnswers& answers,
                    std::string& typeAhead);
 
-// Finds a cursor position answer "ESC [ row ; col R" in bytes; on success the bytes
-// around it are appended to rest.
-bool takeCursorAnswer(std::string_view bytes, int& col, int& row, std::string& rest);
-
 }  // namespace zorbix::console::tty
