@@ -216,40 +216,52 @@ def round_trips(zorbix, echo, keys):
         if key == "\x1b":
             esc_times.append(t1 - t0)
             continue
-        e.send(key.encode())
-        echoed = e.read_burst(1.0)
-        t2 = time.perf_counter()
-        if not answer or not echoed:
+        if not answer or not echo_after(e, key.encode(), t1 - t0, z_times, e_times):
             misses += 1
-            continue
-        z_times.append(t1 - t0)
-        e_times.append(t2 - t1)
     z.close()
     e.close()
     return z_times, e_times, esc_times, misses
 
 
+def timed_answer(prog, data):
+    """Seconds from sending data to prog until its answer arrives, or None without one."""
+    t0 = time.perf_counter()
+    prog.send(data)
+    return time.perf_counter() - t0 if prog.read_burst(1.0) else None
+
+
+def echo_after(echo, data, z_time, z_times, e_times):
+    """Times the echo program's answer to data; records both times. False when it did not
+    answer."""
+    e_time = timed_answer(echo, data)
+    if e_time is None:
+        return False
+    z_times.append(z_time)
+    e_times.append(e_time)
+    return True
+
+
 def enhanced_esc_round_trips(zorbix, echo, count):
     """On a terminal with the enhanced keyboard: a digit, then the Esc key that clears it,
-    timed, and the same bytes to the echo program, so that both share every moment."""
+    timed, and the same bytes to the echo program, so that both share every moment; who
+    goes first alternates."""
     z, _ = start(zorbix, ENHANCED_ANSWERS)
     e, _ = start(echo)
     z_times, e_times, misses = [], [], 0
     for i in range(count):
         z.send(str(1 + i % 9).encode())
         z.read_burst(1.0)
-        t0 = time.perf_counter()
-        z.send(ENHANCED_ESC)
-        answer = z.read_burst(1.0)
-        t1 = time.perf_counter()
-        e.send(ENHANCED_ESC)
-        echoed = e.read_burst(1.0)
-        t2 = time.perf_counter()
-        if not answer or not echoed:
+        if i % 2 == 0:
+            z_time = timed_answer(z, ENHANCED_ESC)
+            e_time = timed_answer(e, ENHANCED_ESC)
+        else:
+            e_time = timed_answer(e, ENHANCED_ESC)
+            z_time = timed_answer(z, ENHANCED_ESC)
+        if z_time is None or e_time is None:
             misses += 1
             continue
-        z_times.append(t1 - t0)
-        e_times.append(t2 - t1)
+        z_times.append(z_time)
+        e_times.append(e_time)
     z.close()
     e.close()
     return z_times, e_times, misses
