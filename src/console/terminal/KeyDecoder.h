@@ -48,7 +48,8 @@ class KeyDecoder {
   Result next(DosKey& key, bool force = false);
 
   // How long to wait for more bytes before forcing, in milliseconds: short after a lone
-  // Esc (to tell the Esc key from the start of a sequence), longer inside a sequence.
+  // Esc (to tell the Esc key from the start of a sequence), longer inside a sequence, and
+  // after a lone Esc too where the Esc key is a sequence of its own (KeyTraits::enhanced).
   int waitMs() const;
 
  private:
