@@ -36,7 +36,7 @@ from vtscreen import Screen  # noqa: E402
 
 BINARY = None
 ROWS = 25
-DISPLAY_ROW = 4  # the cursor answer puts the panel on rows 1 to 23
+DISPLAY = 4  # the panel row of the display line
 
 # The start-up queries the program may send, and the mode changes it may make.
 QUERY = re.compile(rb"\x1b\[>0?q|\x1b\[>0?c|\x1b\[\?u|\x1b\[6n")
@@ -50,7 +50,9 @@ TERMINALS = {
     "xterm": {"xtversion": b"\x1bP>|XTerm(379)\x1b\\", "da2": b"\x1b[>41;379;0c",
               "enhanced": False, "term": "xterm-256color"},
     "mlterm": {"xtversion": None, "da2": b"\x1b[>24;279;0c", "enhanced": False, "term": "mlterm"},
-    "st": {"xtversion": None, "da2": None, "enhanced": False, "term": "st-256color"},
+    # st takes "ESC [ ? u" for "ESC [ u", a cursor restore.
+    "st": {"xtversion": None, "da2": None, "enhanced": False, "term": "st-256color",
+           "restores_on_u": True},
     "plain": {"xtversion": None, "da2": None, "enhanced": False, "term": "xterm-256color"},
 }
 
@@ -60,16 +62,28 @@ def check(condition, message):
         raise AssertionError(message)
 
 
+class StScreen(Screen):
+    """The screen of st, which takes a private "ESC [ ? u" for a cursor restore."""
+
+    def csi(self, params, final):
+        if final == "u":
+            self.row, self.col = self.saved
+        else:
+            super().csi(params, final)
+
+
 class FakeTerminal:
     """The program on a pseudo-terminal; this object answers its queries as `kind` does and
     follows the key modes it sets. With split_input, its standard input is a terminal of
-    its own, so that the input can be closed while the output is still read."""
+    its own, so that the input can be closed while the output is still read. The cursor
+    stands on row `top` of a terminal of `rows` rows when the program starts."""
 
-    def __init__(self, kind, late=False, split_input=False):
+    def __init__(self, kind, late=False, split_input=False, rows=ROWS, top=1):
         self.profile = TERMINALS[kind]
         self.late = late
+        self.top = top if rows > ROWS else 1  # on 25 rows the panel always ends on row 23
         self.master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, 80, 0, 0))
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, 80, 0, 0))
         if split_input:
             self.input, in_slave = os.openpty()
         else:
@@ -90,7 +104,8 @@ class FakeTerminal:
         self.keypad = False       # keypad-transmit mode
         self.events = []          # every mode change, in order
         self.late_answers = []
-        self.screen = Screen(ROWS, 80)
+        self.screen = (StScreen if self.profile.get("restores_on_u") else Screen)(rows, 80)
+        self.screen.feed(b"line\r\n" * (top - 1))
 
     # -- the terminal's side ------------------------------------------------------------
 
@@ -141,8 +156,8 @@ class FakeTerminal:
             os.write(self.input, answers)
 
     def answer(self, seq):
-        if seq == b"\x1b[6n":
-            return b"\x1b[1;1R"
+        if seq == b"\x1b[6n":  # where the cursor is after what the program wrote so far
+            return b"\x1b[%d;%dR" % (self.screen.row + 1, self.screen.col + 1)
         if seq.endswith(b"q"):
             return self.profile["xtversion"] or b""
         if seq.endswith(b"c"):
@@ -180,7 +195,7 @@ class FakeTerminal:
         os.write(self.input, data)
 
     def display(self):
-        row = "".join(ch for ch, _ in self.screen.cells[DISPLAY_ROW - 1])
+        row = "".join(ch for ch, _ in self.screen.cells[self.top + DISPLAY - 2])
         return row[8:71].strip()
 
     def wait_for(self, predicate, what, timeout=5.0):
@@ -367,7 +382,9 @@ def modify_other_keys(kind, level):
 
 
 def st_delete():
-    with FakeTerminal("st") as term:
+    # On a tall terminal, started on row 10: the panel is drawn there, so the query for the
+    # enhanced keyboard, which st takes for a cursor restore, moved nothing.
+    with FakeTerminal("st", rows=40, top=10) as term:
         term.started()
         check(term.events == ["keypad on"], "after start: events %r" % term.events)
         type_seven(term)
