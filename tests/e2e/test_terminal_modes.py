@@ -98,6 +98,7 @@ class FakeTerminal:
         if split_input:
             os.close(in_slave)
         self.output = b""
+        self.first_read = b""     # what the program sent before any answer
         self.scanned = 0          # output looked at for queries and modes
         self.stack = []           # the enhanced-keyboard flags pushed
         self.modify_other = None  # the modifyOtherKeys level set, None when reset
@@ -120,6 +121,8 @@ class FakeTerminal:
             return False
         if not data:
             return False
+        if not self.output:
+            self.first_read = data
         self.output += data
         self.screen.feed(data)
         self.follow()
@@ -409,7 +412,9 @@ def plain_terminal():
         term.send(b"\x1bx")
         check(term.wait_exit() == 0, "exit status %r" % term.proc.returncode)
         check(term.events == [], "events %r, want none" % term.events)
-        check(b"\x1b[?u" in term.output, "the enhanced keyboard was not asked for")
+        # All the queries in one write, which the cursor query ends: one round trip.
+        check(b"\x1b[?u" in term.first_read and term.first_read.endswith(b"\x1b[6n"),
+              "the queries came as %r" % term.first_read)
 
 
 def late_split_answers(kind):
