@@ -244,26 +244,33 @@ def echo_after(echo, data, z_time, z_times, e_times):
 def enhanced_esc_round_trips(zorbix, echo, count):
     """On a terminal with the enhanced keyboard: a digit, then the Esc key that clears it,
     timed, and the same bytes to the echo program, so that both share every moment; who
-    goes first alternates."""
-    z, _ = start(zorbix, ENHANCED_ANSWERS)
-    e, _ = start(echo)
-    z_times, e_times, misses = [], [], 0
-    for i in range(count):
-        z.send(str(1 + i % 9).encode())
-        z.read_burst(1.0)
-        if i % 2 == 0:
-            z_time = timed_answer(z, ENHANCED_ESC)
-            e_time = timed_answer(e, ENHANCED_ESC)
-        else:
-            e_time = timed_answer(e, ENHANCED_ESC)
-            z_time = timed_answer(z, ENHANCED_ESC)
-        if z_time is None or e_time is None:
-            misses += 1
-            continue
-        z_times.append(z_time)
-        e_times.append(e_time)
-    z.close()
-    e.close()
+    goes first alternates. Both programs and this one run on one processor: unpinned, on a
+    busy machine, the floor alone came out at 13 us in one run and 50 us in the next,
+    depending on where each program woke up."""
+    cpus = os.sched_getaffinity(0)
+    os.sched_setaffinity(0, {min(cpus)})  # the programs started now inherit it
+    try:
+        z, _ = start(zorbix, ENHANCED_ANSWERS)
+        e, _ = start(echo)
+        z_times, e_times, misses = [], [], 0
+        for i in range(count):
+            z.send(str(1 + i % 9).encode())
+            z.read_burst(1.0)
+            if i % 2 == 0:
+                z_time = timed_answer(z, ENHANCED_ESC)
+                e_time = timed_answer(e, ENHANCED_ESC)
+            else:
+                e_time = timed_answer(e, ENHANCED_ESC)
+                z_time = timed_answer(z, ENHANCED_ESC)
+            if z_time is None or e_time is None:
+                misses += 1
+                continue
+            z_times.append(z_time)
+            e_times.append(e_time)
+        z.close()
+        e.close()
+    finally:
+        os.sched_setaffinity(0, cpus)
     return z_times, e_times, misses
 
 
