@@ -18,6 +18,9 @@
 
 namespace {
 
+using namespace zorbix;
+using namespace zorbix::entry;
+
 constexpr std::size_t kInputs = 4096;  // a power of two, walked round and round
 
 // Values with a log-uniform magnitude between 10^lowest and 10^highest and either sign.
