@@ -8,6 +8,7 @@ CMAKE_FLAGS ?=
 
 all: build
 
+# Configuring needs no test library: the tests are set up only where theirs are installed.
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 
@@ -17,7 +18,14 @@ build: $(BUILD)/CMakeCache.txt
 run: build
 	./$(BUILD)/zorbix
 
+# Every test, or a clear stop naming what is missing. A build configured before a test
+# library was installed is configured again first, so that it finds the library now.
+NOTE = $(BUILD)/tests-not-built.txt
 test: build
+	@if [ -f $(NOTE) ]; then cmake $(BUILD) >/dev/null && cmake --build $(BUILD) -j $(JOBS); fi
+	@if [ -f $(NOTE) ]; then \
+	  echo "make test: not every test can be built here:" >&2; sed 's/^/  /' $(NOTE) >&2; exit 1; \
+	fi
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -35,10 +43,12 @@ fuzz:
 	./build-fuzz/tests/key_loop_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	  -artifact_prefix=build-fuzz/ -dict=tests/fuzz/keys.dict build-fuzz/corpus tests/fuzz/corpus
 
+# The benchmarks in a directory of their own, so that the main build never needs Google
+# Benchmark.
 bench:
-	cmake -S . -B $(BUILD) -DZORBIX_BENCH=ON
-	cmake --build $(BUILD) -j $(JOBS)
-	cmake --build $(BUILD) --target run_benchmarks
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZORBIX_BENCH=ON -DZORBIX_TESTS=OFF
+	cmake --build build-bench -j $(JOBS)
+	cmake --build build-bench --target run_benchmarks
 
 # The software extended real on x86-64: every unit test with it, and the check that its
 # number code holds no x87 instruction.
@@ -83,5 +93,6 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# Every build directory made here and by .ci/run.
 clean:
-	rm -rf $(BUILD) build-sanitize $(SOFT_BUILD) $(ARM_BUILD)
+	rm -rf $(BUILD) build-sanitize build-fuzz build-bench build-nolibs build-clang $(SOFT_BUILD) $(ARM_BUILD)

@@ -2,7 +2,8 @@
 // program does before it waits for a key, the screen model is rendered to the bytes a
 // terminal would get, then the key is read and handled. Each benchmark repeats one kind
 // of key (or a pair, where one key needs a second), chosen so that the calculator's state
-// repeats and every press does the same work. Reported: nanoseconds per key.
+// repeats and every press does the same work. Reported: nanoseconds per key, against the
+// goal of at most 20 us per key in process, a fiftieth of a fast terminal's round trip.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -123,4 +124,29 @@ BENCHMARK(BM_Del);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The usual table, each row labelled with the goal and whether its time per key met it.
+class GoalReporter : public benchmark::ConsoleReporter {
+ public:
+  static constexpr double kGoalNs = 20000;
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    std::vector<Run> labelled = runs;
+    for (Run& run : labelled) {
+      const auto perKey = run.counters.find("ns/key");
+      if (perKey == run.counters.end()) continue;
+      // The counter is a rate inverted: seconds per key.
+      const double ns = perKey->second.value * 1e9;
+      run.report_label = std::string("goal <= 20 us per key: ") + (ns <= kGoalNs ? "met" : "NOT MET");
+    }
+    ConsoleReporter::ReportRuns(labelled);
+  }
+};
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  GoalReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,25 +1,25 @@
 // The decimal text conversions against the C library on the same inputs: formatReal with
-// width 0 and 20 decimals against snprintf("%.17Le"), parseDecimal against strtold. After
-// the run one line per pair gives the ratio of the median times.
+// width 0 and 20 decimals against snprintf("%.17Le"), parseDecimal against strtold. Every
+// row of the table names its goal (or the goal it is the reference of) and whether the
+// ratio of the median times met it; after the run one line per pair gives that ratio.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entry/text/NumberText.h"
 
 namespace {
 
-using zorbix::Real;
-using zorbix::entry::formatReal;
-using zorbix::entry::parseDecimal;
-using zorbix::entry::Parsed;
-using zorbix::entry::scaleByPowerOfTen;
+using namespace zorbix;
+using namespace zorbix::entry;
 
 constexpr std::size_t kInputs = 4096;  // a power of two, walked round and round
 
@@ -102,13 +102,24 @@ void parseWithStrtold(benchmark::State& state, const InputSet* set) {
 }
 #endif
 
-// Shows the usual table and keeps each benchmark's median time (or its single time when
-// there are no repetitions) for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
+// A goal: `ours` at least `factor` times as fast as `theirs`, by their median times.
+struct Goal {
+  std::string ours;
+  std::string theirs;
+  double factor;
+  std::string text;
+};
+
+// Holds the rows until every benchmark has run (the interleaving finishes them in any
+// order), keeps each benchmark's median time (or its single time when there are no
+// repetitions), then shows the usual table with each row labelled by its goal.
+class GoalReporter : public benchmark::ConsoleReporter {
  public:
+  explicit GoalReporter(std::vector<Goal> goals) : goals_(std::move(goals)) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
+      held_.push_back(run);
       const std::string name = run.run_name.function_name;
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (median || (run.run_type == Run::RT_Iteration && medians_.count(name) == 0)) {
@@ -118,15 +129,50 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
-  // How many times faster `ours` is than `theirs`.
-  void printRatio(const std::string& ours, const std::string& theirs) const {
-    const auto a = times_.find(ours), b = times_.find(theirs);
-    if (a == times_.end() || b == times_.end() || a->second <= 0) return;
-    std::printf("%-28s %8.1f ns   %-28s %8.1f ns   %5.2fx faster\n", ours.c_str(), a->second,
-                theirs.c_str(), b->second, b->second / a->second);
+  void Finalize() override {
+    // In the order the benchmarks were registered, each one's rows together.
+    std::stable_sort(held_.begin(), held_.end(), [](const Run& a, const Run& b) {
+      return a.family_index < b.family_index;
+    });
+    for (Run run : held_) {
+      run.report_label = labelOf(run.run_name.function_name);
+      ConsoleReporter::ReportRuns({run});
+    }
+    ConsoleReporter::Finalize();
+  }
+
+  // One line per goal: both median times, the ratio, the goal and whether it was met.
+  void printGoals() const {
+    for (const Goal& goal : goals_) {
+      const auto a = times_.find(goal.ours), b = times_.find(goal.theirs);
+      if (a == times_.end() || b == times_.end()) continue;
+      std::printf("%-28s %8.1f ns   %-28s %8.1f ns   %s\n", goal.ours.c_str(), a->second,
+                  goal.theirs.c_str(), b->second, verdict(goal).c_str());
+    }
   }
 
  private:
+  // "5.20x faster; goal 2x faster than snprintf: met".
+  std::string verdict(const Goal& goal) const {
+    const auto a = times_.find(goal.ours), b = times_.find(goal.theirs);
+    if (a == times_.end() || b == times_.end() || a->second <= 0) return "goal " + goal.text + ": not measured";
+    const double ratio = b->second / a->second;
+    char text[160];
+    std::snprintf(text, sizeof text, "%.2fx faster; goal %s: %s", ratio, goal.text.c_str(),
+                  ratio >= goal.factor ? "met" : "NOT MET");
+    return text;
+  }
+
+  std::string labelOf(const std::string& name) const {
+    for (const Goal& goal : goals_) {
+      if (name == goal.ours) return verdict(goal);
+      if (name == goal.theirs) return "reference for " + goal.ours;
+    }
+    return "";
+  }
+
+  std::vector<Goal> goals_;
+  std::vector<Run> held_;
   std::map<std::string, double> times_;
   std::map<std::string, bool> medians_;
 };
@@ -146,17 +192,21 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  std::vector<Goal> goals;
+#if !ZORBIX_REAL_IN_SOFTWARE
+  for (const InputSet& set : sets) {
+    const std::string suffix = std::string("/") + set.name;
+    goals.push_back({"format/formatReal" + suffix, "format/snprintf" + suffix, 2.0,
+                     "2x faster than snprintf"});
+    goals.push_back({"parse/parseDecimal" + suffix, "parse/strtold" + suffix, 1.0,
+                     "not slower than strtold"});
+  }
+#endif
+  GoalReporter reporter(goals);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-#if !ZORBIX_REAL_IN_SOFTWARE
-  std::printf("\nMedian times per conversion (goals: formatReal 2x faster, parseDecimal not slower):\n");
-  for (const InputSet& set : sets) {
-    const std::string suffix = std::string("/") + set.name;
-    reporter.printRatio("format/formatReal" + suffix, "format/snprintf" + suffix);
-    reporter.printRatio("parse/parseDecimal" + suffix, "parse/strtold" + suffix);
-  }
-#endif
+  std::printf("\nMedian times per conversion against the C library:\n");
+  reporter.printGoals();
   return 0;
 }

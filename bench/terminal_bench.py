@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Benchmarks of zorbix in a pseudo-terminal: key round trip against a raw-mode echo
-program (the floor), bytes written per key against the fewest that redraw only the
-changed cells, and start-up time and peak memory.
+program (the floor), the Esc key's round trip on a terminal with the enhanced keyboard,
+bytes written per key against the fewest that redraw only the changed cells, and start-up
+time and peak memory, also with the answers of such a terminal. Each result line ends with
+its goal and whether it was met; lines without a goal say what they are for.
 
 Usage: terminal_bench.py ZORBIX RAW_ECHO [--keys N]
 """
@@ -23,11 +25,22 @@ from vtscreen import Screen  # noqa: E402
 
 ROWS, COLS = 25, 80
 
+# What a terminal with the enhanced keyboard (kitty) answers to the start-up queries before
+# the cursor answer; and the Esc key as it then sends it.
+ENHANCED_ANSWERS = b"\x1bP>|kitty(0.26.5)\x1b\\\x1b[>1;4000;26c\x1b[?0u"
+ENHANCED_ESC = b"\x1b[27u"
+
+
+def goal(met, text):
+    """The end of a result line: its goal and whether the measurement met it."""
+    return f"goal {text}: {'met' if met else 'NOT MET'}"
+
 
 class PtyProgram:
     """A program on the slave side of a fresh pseudo-terminal; we are its terminal."""
 
-    def __init__(self, argv, rows=ROWS, cols=COLS):
+    def __init__(self, argv, rows=ROWS, cols=COLS, answers=b""):
+        self.answers = answers  # sent before the cursor answer
         self.master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
         self.started = time.perf_counter()
@@ -47,7 +60,7 @@ class PtyProgram:
         except OSError:
             return b""
         if b"\x1b[6n" in data:
-            os.write(self.master, b"\x1b[1;1R")
+            os.write(self.master, self.answers + b"\x1b[1;1R")
             data = data.replace(b"\x1b[6n", b"")
         return data
 
@@ -177,10 +190,10 @@ def key_stream(n, seed=1):
     return keys
 
 
-def start(argv):
+def start(argv, answers=b""):
     """Starts argv and reads its first screen: the whole panel, or for the echo program
     nothing at all."""
-    prog = PtyProgram(argv)
+    prog = PtyProgram(argv, answers=answers)
     first = b""
     if "zorbix" in os.path.basename(argv[0]):
         deadline = time.perf_counter() + 3
@@ -203,17 +216,62 @@ def round_trips(zorbix, echo, keys):
         if key == "\x1b":
             esc_times.append(t1 - t0)
             continue
-        e.send(key.encode())
-        echoed = e.read_burst(1.0)
-        t2 = time.perf_counter()
-        if not answer or not echoed:
+        if not answer or not echo_after(e, key.encode(), t1 - t0, z_times, e_times):
             misses += 1
-            continue
-        z_times.append(t1 - t0)
-        e_times.append(t2 - t1)
     z.close()
     e.close()
     return z_times, e_times, esc_times, misses
+
+
+def timed_answer(prog, data):
+    """Seconds from sending data to prog until its answer arrives, or None without one."""
+    t0 = time.perf_counter()
+    prog.send(data)
+    return time.perf_counter() - t0 if prog.read_burst(1.0) else None
+
+
+def echo_after(echo, data, z_time, z_times, e_times):
+    """Times the echo program's answer to data; records both times. False when it did not
+    answer."""
+    e_time = timed_answer(echo, data)
+    if e_time is None:
+        return False
+    z_times.append(z_time)
+    e_times.append(e_time)
+    return True
+
+
+def enhanced_esc_round_trips(zorbix, echo, count):
+    """On a terminal with the enhanced keyboard: a digit, then the Esc key that clears it,
+    timed, and the same bytes to the echo program, so that both share every moment; who
+    goes first alternates. Both programs and this one run on one processor: unpinned, on a
+    busy machine, the floor alone came out at 13 us in one run and 50 us in the next,
+    depending on where each program woke up."""
+    cpus = os.sched_getaffinity(0)
+    os.sched_setaffinity(0, {min(cpus)})  # the programs started now inherit it
+    try:
+        z, _ = start(zorbix, ENHANCED_ANSWERS)
+        e, _ = start(echo)
+        z_times, e_times, misses = [], [], 0
+        for i in range(count):
+            z.send(str(1 + i % 9).encode())
+            z.read_burst(1.0)
+            if i % 2 == 0:
+                z_time = timed_answer(z, ENHANCED_ESC)
+                e_time = timed_answer(e, ENHANCED_ESC)
+            else:
+                e_time = timed_answer(e, ENHANCED_ESC)
+                z_time = timed_answer(z, ENHANCED_ESC)
+            if z_time is None or e_time is None:
+                misses += 1
+                continue
+            z_times.append(z_time)
+            e_times.append(e_time)
+        z.close()
+        e.close()
+    finally:
+        os.sched_setaffinity(0, cpus)
+    return z_times, e_times, misses
 
 
 def bytes_per_kind(argv):
@@ -244,10 +302,10 @@ def bytes_per_kind(argv):
     return report
 
 
-def first_output(argv, done):
+def first_output(argv, done, answers=b""):
     """Seconds from starting argv in a pty until done(output so far) holds, and the
     program's peak resident memory then (VmHWM, in KiB)."""
-    prog = PtyProgram(argv)
+    prog = PtyProgram(argv, answers=answers)
     data = b""
     deadline = time.perf_counter() + 3
     while not done(data) and time.perf_counter() < deadline:
@@ -276,15 +334,19 @@ def panel_drawn(data):
 
 def startup(argv, runs):
     """Time from exec to the whole panel on the screen, against the time a trivial program
-    takes to its first output in the same pseudo-terminal, and the peak resident memory."""
-    times, floors, peaks = [], [], []
+    takes to its first output in the same pseudo-terminal, and the peak resident memory;
+    and the same time on a terminal that answers every start-up query as one with the
+    enhanced keyboard does (which then also gets the mode turned on)."""
+    times, enhanced, floors, peaks = [], [], [], []
     for _ in range(runs):
         elapsed, peak = first_output(argv, panel_drawn)
         times.append(elapsed)
         peaks.append(peak)
+        elapsed, _ = first_output(argv, panel_drawn, ENHANCED_ANSWERS)
+        enhanced.append(elapsed)
         floor, _ = first_output(["/bin/echo", "0"], lambda data: b"0" in data)
         floors.append(floor)
-    return times, floors, peaks
+    return times, enhanced, floors, peaks
 
 
 def main():
@@ -293,6 +355,7 @@ def main():
     ap.add_argument("raw_echo")
     ap.add_argument("--keys", type=int, default=3000)
     ap.add_argument("--startups", type=int, default=30)
+    ap.add_argument("--escs", type=int, default=500)
     args = ap.parse_args()
 
     keys = key_stream(args.keys)
@@ -302,26 +365,46 @@ def main():
     print(f"key round trip: {len(z_times)} keys, interleaved with the echo floor "
           f"({misses} without an answer)")
     print(f"  zorbix median {z_med * 1e6:.1f} us, raw echo median {e_med * 1e6:.1f} us, "
-          f"ratio of medians {z_med / e_med:.2f}, median of pair ratios {pair:.2f} (goal <= 1.5)")
+          f"ratio of medians {z_med / e_med:.2f}, median of pair ratios {pair:.2f}; "
+          + goal(pair <= 1.5, "median of pair ratios <= 1.5"))
     if esc_times:
         print(f"  Esc alone: median {statistics.median(esc_times) * 1e3:.2f} ms "
-              f"(the decoder's 25 ms wait plus the floor)")
+              f"(no goal: shows the decoder's 25 ms wait plus the floor)")
+
+    z_esc, e_esc, esc_misses = enhanced_esc_round_trips([args.zorbix], [args.raw_echo], args.escs)
+    if z_esc:
+        z_med, e_med = statistics.median(z_esc), statistics.median(e_esc)
+        pair = statistics.median(z / e for z, e in zip(z_esc, e_esc))
+        print(f"Esc on a terminal with the enhanced keyboard ({ENHANCED_ESC!r}): {len(z_esc)} "
+              f"presses ({esc_misses} without an answer)")
+        print(f"  zorbix median {z_med * 1e6:.1f} us, raw echo median {e_med * 1e6:.1f} us, "
+              f"ratio of medians {z_med / e_med:.2f}, median of pair ratios {pair:.2f}; "
+              + goal(pair <= 1.1, "median of pair ratios <= 1.1, no 25 ms wait"))
 
     report = bytes_per_kind([args.zorbix])
     total_sent = sum(s for s, _ in report.values())
     total_min = sum(m for _, m in report.values())
     print("bytes per key kind (sent / minimum):")
     for kind, (sent, minimum) in report.items():
-        print(f"  {kind:12s} {sent:5d} / {minimum:5d}  ratio {sent / max(minimum, 1):.2f}")
+        print(f"  {kind:12s} {sent:5d} / {minimum:5d}  ratio {sent / max(minimum, 1):.2f} "
+              f"(no goal of its own: part of the mean below)")
     ratios = [s / max(m, 1) for s, m in report.values()]
     print(f"  overall {total_sent / max(total_min, 1):.2f}, mean of kinds "
-          f"{statistics.mean(ratios):.2f} (goal <= 1.3)")
+          f"{statistics.mean(ratios):.2f}; " + goal(statistics.mean(ratios) <= 1.3,
+                                                    "mean of kinds <= 1.3"))
 
-    times, floors, peaks = startup([args.zorbix], args.startups)
+    times, enhanced, floors, peaks = startup([args.zorbix], args.startups)
     median, floor = statistics.median(times), statistics.median(floors)
+    peak = statistics.median(peaks) / 1024
     print(f"start-up to panel: median {median * 1e3:.2f} ms from starting the process, "
-          f"{(median - floor) * 1e3:.2f} ms beyond /bin/echo's first output ({floor * 1e3:.2f} ms) "
-          f"(goal < 5 ms); peak RSS median {statistics.median(peaks) / 1024:.2f} MiB (goal < 4 MiB)")
+          f"{(median - floor) * 1e3:.2f} ms beyond /bin/echo's first output ({floor * 1e3:.2f} ms); "
+          + goal(median - floor < 0.005, "< 5 ms beyond /bin/echo"))
+    print(f"peak resident memory at the panel: median {peak:.2f} MiB; " + goal(peak < 4, "< 4 MiB"))
+    enhanced_median = statistics.median(enhanced)
+    print(f"start-up answering every query as a terminal with the enhanced keyboard does: median "
+          f"{enhanced_median * 1e3:.2f} ms, {(enhanced_median - median) * 1e3:+.2f} ms against the "
+          f"cursor answer alone; " + goal(enhanced_median - median < 0.001,
+                                          "< 1 ms more: the queries share the cursor query's round trip"))
 
 
 if __name__ == "__main__":

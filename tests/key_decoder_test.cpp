@@ -85,22 +85,44 @@ bool drained(KeyDecoder& decoder) {
   return decoder.next(rest, true) == KeyDecoder::Result::None;
 }
 
-Keys decodeAll(std::string_view bytes) {
+Keys decodeAll(std::string_view bytes, const KeyTraits& traits = KeyTraits{}) {
   KeyDecoder decoder;
+  decoder.setTraits(traits);
   decoder.push(bytes);
   Keys keys = decode(decoder);
   EXPECT_TRUE(drained(decoder));
   return keys;
 }
 
+// The same bytes pushed one at a time, each read decoded as far as it goes without forcing.
+Keys decodeByteByByte(std::string_view bytes, const KeyTraits& traits = {}) {
+  KeyDecoder decoder;
+  decoder.setTraits(traits);
+  DosKey key;
+  Keys keys;
+  for (char byte : bytes) {
+    decoder.push(std::string_view(&byte, 1));
+    while (decoder.next(key) == KeyDecoder::Result::Key) keys.push_back(key);
+  }
+  const Keys rest = decode(decoder);
+  keys.insert(keys.end(), rest.begin(), rest.end());
+  return keys;
+}
+
+// What the session finds out of the terminals (see TerminalQueries.h).
+constexpr KeyTraits kLegacy{};
+constexpr KeyTraits kModifiedKeys{.altUnambiguous = true};  // xterm's and mlterm's reports
+constexpr KeyTraits kEnhanced{.altUnambiguous = true, .enhanced = true};
+constexpr KeyTraits kSt{.csiPIsDelete = true};
+
 struct Case {
   const char* bytes;  // in the notation of bytesOf
   Keys keys;
 };
 
-void expectCases(const std::vector<Case>& cases) {
+void expectCases(const std::vector<Case>& cases, const KeyTraits& traits = kLegacy) {
   for (const Case& c : cases) {
-    EXPECT_EQ(decodeAll(bytesOf(c.bytes)), c.keys) << "bytes: " << c.bytes;
+    EXPECT_EQ(decodeAll(bytesOf(c.bytes), traits), c.keys) << "bytes: " << c.bytes;
   }
 }
 
@@ -500,11 +522,14 @@ TEST(KeyDecoderBroken, UnknownAndBrokenSequencesLeakNothing) {
   expectCases({
       {"ESC [ 9 9 ~", {}},                         // unknown key number
       {"ESC [ 1 6 ~ a", {ch('a')}},
-      {"ESC [ 1 5 ; 9 9 ~", {}},                   // no modifier
+      {"ESC [ 1 5 ; 2 5 7 ~", {}},                 // no modifier
       {"ESC [ 1 5 ; 0 ~", {}},
+      {"ESC [ 1 5 ; 1 7 ~", {}},                   // Hyper: no PC key
       {"ESC [ 1 5 ; 3 ; 1 ~", {}},                 // too many parameters
-      {"ESC [ 2 7 ; 5 ; 9 9 ~", {}},               // xterm modifyOtherKeys: not enabled
-      {"ESC [ 9 9 ; 5 u", {}},                     // CSI u: not enabled
+      {"ESC [ 2 7 ; 5 ~", {}},                     // a modified-key report cut short
+      {"ESC [ 2 7 ; 5 ; 9 9 ; 1 ~", {}},
+      {"ESC [ 9 9 ; 5 ; 1 u", {}},
+      {"ESC [ u", {}},
       {"ESC [ 1 ; 2 ; 3 ; 4 ; 5 ; 6 ~", {}},
       {"ESC [ 4 2 9 4 9 6 7 2 9 9 ~", {}},          // 2^32 + 3 is not Del (3)
       {"ESC [ 1 5 ; 4 2 9 4 9 6 7 2 9 9 ~", {}},
@@ -607,6 +632,244 @@ TEST(KeyDecoderReports, MouseFocusAndPaste) {
       {"ESC [ 2 0 0 ~ 1 2 + 3 ESC [ 2 0 1 ~", {ch('1'), ch('2'), ch('+'), ch('3')}},
       {"ESC [ 2 0 0 ~ 7 CR ESC [ 2 0 1 ~", {ch('7'), ch(13)}},
   });
+}
+
+// ---------------------------------------------------------------------------------------
+// xterm's modified-key reports (modifyOtherKeys), and the same in the CSI u form of mlterm.
+
+TEST(KeyDecoderModifiedKeys, XtermReports) {
+  expectCases({
+      {"ESC [ 2 7 ; 3 ; 1 2 0 ~", {ext(45)}},        // Alt+X
+      {"ESC [ 2 7 ; 4 ; 8 8 ~", {ext(45)}},          // Alt+Shift+X
+      {"ESC [ 2 7 ; 9 ; 1 2 0 ~", {ext(45)}},        // Meta+X
+      {"ESC [ 2 7 ; 3 ; 5 3 ~", {ext(124)}},         // Alt+5
+      {"ESC [ 2 7 ; 5 ; 9 9 ~", {ch(3)}},            // Ctrl+C
+      {"ESC [ 2 7 ; 6 ; 6 7 ~", {ch(3)}},            // Ctrl+Shift+C
+      {"ESC [ 2 7 ; 5 ; 1 1 3 ~", {ch(17)}},         // Ctrl+Q
+      {"ESC [ 2 7 ; 5 ; 9 2 ~", {brk()}},            // Ctrl+\ (Ctrl+Break)
+      {"ESC [ 2 7 ; 5 ; 1 0 4 ~", {ch(8)}},          // Ctrl+H, as the byte is
+      {"ESC [ 2 7 ; 2 ; 6 5 ~", {ch('A')}},          // Shift+A
+      {"ESC [ 2 7 ; 2 ; 3 5 ~", {ch('#')}},          // Shift+3 on a US keyboard
+      {"ESC [ 2 7 ; 2 ; 2 5 2 ~", {ch(129)}},        // ü
+      {"ESC [ 2 7 ; 2 ; 9 6 0 0 ~", {ch(223)}},      // ▀, in code page 437
+      {"ESC [ 2 7 ; 2 ; 9 7 3 1 ~", {}},             // ☃, not
+      {"ESC [ 2 7 ; 2 ; 9 9 9 9 9 9 9 9 ~", {}},     // beyond Unicode
+      {"ESC [ 2 7 ; 2 ; 1 3 ~", {ch(13)}},           // Shift+Enter
+      {"ESC [ 2 7 ; 5 ; 1 3 ~", {}},                 // Ctrl+Enter: no code
+      {"ESC [ 2 7 ; 2 ; 9 ~", {ext(15)}},            // Shift+Tab
+      {"ESC [ 2 7 ; 5 ; 1 2 7 ~", {ch(8)}},          // Ctrl+Backspace
+      {"ESC [ 2 7 ; 3 ; 1 2 7 ~", {}},               // Alt+Backspace
+      {"ESC [ 2 7 ; 5 ; 5 0 ~", {}},                 // Ctrl+2
+      {"ESC [ 2 7 ; 5 ; 3 2 ~", {}},                 // Ctrl+Space: would be NUL
+      {"ESC [ 2 7 ; 7 ; 1 2 0 ~", {}},               // Ctrl+Alt+X
+      {"ESC [ 2 7 ; 3 ; 4 3 ~", {}},                 // Alt++
+      {"ESC [ 2 7 ; 1 7 ; 1 2 0 ~", {}},             // Hyper+X
+      {"ESC [ 2 7 ; 3 ; 0 ~", {}},
+      {"ESC ESC [ 2 7 ; 1 ; 1 2 0 ~", {ext(45)}},    // Alt as an Esc before the report
+      {"ESC [ 1 2 0 ; 3 u", {ext(45)}},              // mlterm: Alt+X
+      {"ESC [ 8 8 ; 4 u", {ext(45)}},                // Alt+Shift+X
+      {"ESC [ 6 5 ; 2 u", {ch('A')}},                // Shift+A
+      {"ESC [ 9 9 ; 5 u", {ch(3)}},                  // Ctrl+C
+      {"ESC [ 9 2 ; 5 u", {brk()}},                  // Ctrl+backslash
+  }, kModifiedKeys);
+}
+
+// With Alt in a form of its own, Esc followed by a character at once is the Esc key and then
+// that character; without it, the pair stays Alt and the key (see KeyDecoderAlt).
+TEST(KeyDecoderModifiedKeys, EscThenACharacterIsNoAlt) {
+  for (const KeyTraits& traits : {kModifiedKeys, kEnhanced}) {
+    expectCases({
+        {"ESC x", {ch(27), ch('x')}},
+        {"ESC X", {ch(27), ch('X')}},
+        {"ESC 5", {ch(27), ch('5')}},
+        {"ESC ü", {ch(27), ch(129)}},
+        {"ESC ESC x", {ch(27), ch(27), ch('x')}},
+        {"ESC P", {ch(27), ch('P')}},
+        {"ESC P x", {ch(27), ch('P'), ch('x')}},
+        {"ESC CR", {ch(27), ch(13)}},
+        {"ESC [ 1 ; 3 S", {ext(107)}},               // sequences stay what they are
+        {"ESC ESC [ 1 4 ~", {ext(107)}},
+        {"ESC O Q", {ext(60)}},
+        {"ESC [", {}},
+    }, traits);
+  }
+  EXPECT_EQ(decodeAll(bytesOf("ESC x"), kSt), Keys{ext(45)});
+}
+
+// ---------------------------------------------------------------------------------------
+// The enhanced keyboard (progressive enhancement, the flag that tells keys apart): the Esc
+// key and the keys with Ctrl or Alt as CSI u, lock keys in the modifiers ignored.
+
+TEST(KeyDecoderEnhanced, CalculatorKeys) {
+  expectCases({
+      {"ESC [ 2 7 u", {ch(27)}},                     // Esc
+      {"ESC [ 2 7 ; 1 2 9 u", {ch(27)}},             // with Num Lock
+      {"ESC [ 2 7 ; 6 5 u", {ch(27)}},               // with Caps Lock
+      {"ESC [ 2 7 ; 3 u", {}},                       // Alt+Esc
+      {"ESC [ 2 7 u x", {ch(27), ch('x')}},          // Esc, then x at once
+      {"ESC [ 1 2 0 ; 3 u", {ext(45)}},              // Alt+X
+      {"ESC [ 1 2 0 ; 4 u", {ext(45)}},              // Alt+Shift+X
+      {"ESC [ 1 2 0 ; 1 9 5 u", {ext(45)}},          // with Caps Lock and Num Lock
+      {"ESC [ 1 2 0 ; 3 3 u", {ext(45)}},            // Meta+X
+      {"ESC [ 1 2 0 ; 7 u", {}},                     // Ctrl+Alt+X
+      {"ESC [ 1 2 0 ; 1 7 u", {}},                   // Hyper+X
+      {"ESC [ 1 ; 3 S", {ext(107)}},                 // Alt+F4
+      {"ESC [ 1 ; 1 3 1 S", {ext(107)}},             // with Num Lock
+      {"ESC [ 9 9 ; 5 u", {ch(3)}},                  // Ctrl+C
+      {"ESC [ 9 9 ; 1 3 3 u", {ch(3)}},              // with Num Lock
+      {"ESC [ 1 1 3 ; 5 u", {ch(17)}},               // Ctrl+Q
+      {"ESC [ 9 2 ; 5 u", {brk()}},                  // Ctrl+backslash
+      {"ESC [ P", {ext(59)}},                        // F1 to F4 as this mode sends them
+      {"ESC [ Q", {ext(60)}},
+      {"ESC [ 1 3 ~", {ext(61)}},
+      {"ESC [ S", {ext(62)}},
+      {"ESC [ 1 5 ~", {ext(63)}},
+      {"ESC [ 1 7 ~", {ext(64)}},
+      {"ESC [ 2 1 ~", {ext(68)}},
+      {"ESC [ 1 ; 2 Q", {ext(85)}},                  // Shift+F2
+      {"ESC [ 1 5 ; 1 2 9 ~", {ext(63)}},            // F5 with Num Lock
+      {"ESC [ 1 ; 1 2 9 Q", {ext(60)}},
+      {"ESC [ 3 ~", {ext(83)}},                      // Del
+      {"ESC [ 3 ; 1 2 9 ~", {ext(83)}},
+      {"DEL", {ch(8)}},                              // Backspace
+      {"ESC [ 1 2 7 ; 1 2 9 u", {ch(8)}},
+      {"CR", {ch(13)}},                              // Enter
+      {"ESC [ 1 3 ; 1 2 9 u", {ch(13)}},
+      {"ESC [ 9 ; 1 2 9 u", {ch(9)}},                // Tab
+      {"5", {ch('5')}},                              // digits and letters are text
+      {"x", {ch('x')}},
+      {"X", {ch('X')}},
+      {"ESC [ 5 3 ; 1 2 9 u", {ch('5')}},
+      {"ESC [ 1 2 0 ; 1 2 9 u", {ch('x')}},
+      {"ESC [ 1 2 0 ; 2 u", {ch('X')}},              // Shift with the key's own letter
+      {"ESC [ 1 2 0 ; 1 3 0 u", {ch('X')}},
+  }, kEnhanced);
+}
+
+// The keypad's own numbers, which some terminals send: the characters printed on the keys,
+// and its cursor keys as the cursor keys.
+TEST(KeyDecoderEnhanced, KeypadNumbers) {
+  expectCases({
+      {"ESC [ 5 7 3 9 9 u", {ch('0')}},  {"ESC [ 5 7 4 0 0 u", {ch('1')}},
+      {"ESC [ 5 7 4 0 8 u", {ch('9')}},  {"ESC [ 5 7 4 0 9 u", {ch('.')}},
+      {"ESC [ 5 7 4 1 0 u", {ch('/')}},  {"ESC [ 5 7 4 1 1 u", {ch('*')}},
+      {"ESC [ 5 7 4 1 2 u", {ch('-')}},  {"ESC [ 5 7 4 1 3 u", {ch('+')}},
+      {"ESC [ 5 7 4 1 4 u", {ch(13)}},   {"ESC [ 5 7 4 1 5 u", {ch('=')}},
+      {"ESC [ 5 7 4 1 6 u", {ch(',')}},
+      {"ESC [ 5 7 4 0 0 ; 1 2 9 u", {ch('1')}},      // with Num Lock
+      {"ESC [ 5 7 4 1 3 ; 2 u", {ch('+')}},
+      {"ESC [ 5 7 4 1 4 ; 5 u", {}},                 // Ctrl+keypad Enter: no code
+      {"ESC [ 5 7 4 1 7 u", {ext(75)}},              // keypad Left
+      {"ESC [ 5 7 4 2 3 u", {ext(71)}},              // keypad Home
+      {"ESC [ 5 7 4 2 6 u", {ext(83)}},              // keypad Del
+      {"ESC [ 5 7 4 2 6 ; 5 u", {ext(147)}},         // Ctrl+keypad Del
+      {"ESC [ 5 7 4 2 7 u", {}},                     // keypad 5 without Num Lock
+      {"ESC [ 5 7 3 9 8 u", {}},
+      {"ESC [ 5 7 4 4 1 u", {}},                     // Left Shift on its own
+  }, kEnhanced);
+}
+
+TEST(KeyDecoderEnhanced, LoneEscByteWaitsAsASequence) {
+  KeyDecoder decoder;
+  decoder.setTraits(kEnhanced);
+  DosKey key;
+  decoder.push("\x1b");
+  ASSERT_EQ(decoder.next(key), KeyDecoder::Result::NeedMore);
+  EXPECT_GE(decoder.waitMs(), 300);
+  decoder.push("[27u");
+  ASSERT_EQ(decoder.next(key), KeyDecoder::Result::Key);
+  EXPECT_EQ(key, ch(27));
+  decoder.push("\x1b");  // a lone Esc byte is still the Esc key in the end
+  ASSERT_EQ(decoder.next(key), KeyDecoder::Result::NeedMore);
+  ASSERT_EQ(decoder.next(key, true), KeyDecoder::Result::Key);
+  EXPECT_EQ(key, ch(27));
+}
+
+// Every enhanced form split over reads, a byte at a time, gives the same key.
+TEST(KeyDecoderEnhanced, SplitOverReads) {
+  for (const char* bytes : {"ESC [ 2 7 u", "ESC [ 1 2 0 ; 1 9 5 u", "ESC [ 9 2 ; 5 u",
+                            "ESC [ 5 7 4 1 4 u", "ESC [ 2 7 ; 3 ; 1 2 0 ~"}) {
+    const std::string raw = bytesOf(bytes);
+    EXPECT_EQ(decodeByteByByte(raw, kEnhanced), decodeAll(raw, kEnhanced)) << bytes;
+    EXPECT_EQ(decodeByteByByte(raw, kEnhanced).size(), 1u) << bytes;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Answers to the start-up queries that come too late for the session: never keys.
+
+TEST(KeyDecoderAnswers, DroppedWhole) {
+  for (const KeyTraits& traits : {kLegacy, kModifiedKeys, kEnhanced}) {
+    expectCases({
+        {"ESC P >|XTerm(379) ESC \\", {}},                   // XTVERSION
+        {"ESC P >|kitty(0.26.5) ESC \\ 5", {ch('5')}},
+        {"ESC P >|tmux SP 3.3a ESC \\", {}},
+        {"ESC P >|name 0x07 5", {ch('5')}},                  // ended by BEL
+        {"ESC P 1 $ r 0 m ESC \\", {}},                      // other control strings
+        {"ESC [ > 4 1 ; 3 7 9 ; 0 c", {}},                   // secondary device attributes
+        {"ESC [ > 2 4 ; 2 7 9 ; 0 c 7", {ch('7')}},
+        {"ESC [ ? 0 u", {}},                                 // the enhanced keyboard's flags
+        {"ESC [ ? 1 u", {}},
+        {"ESC [ 1 2 ; 4 0 R", {}},                           // a cursor position
+        {"1 ESC P >|XTerm(379) ESC \\ 2", {ch('1'), ch('2')}},
+        {"ESC P >|XTe CR", {ch(13)}},                        // broken off by a control byte
+        {"ESC P >|XTe ESC [ 1 5 ~", {ext(63)}},              // or by a sequence
+        {"ESC P >|XTerm(379)", {}},                          // cut off: dropped once forced
+    }, traits);
+  }
+}
+
+TEST(KeyDecoderAnswers, SplitOverReads) {
+  const std::string answers = bytesOf(
+      "ESC P >|XTerm(379) ESC \\ ESC [ > 4 1 ; 3 7 9 ; 0 c ESC [ ? 1 u ESC [ 3 ; 1 R 5");
+  for (const KeyTraits& traits : {kLegacy, kModifiedKeys, kEnhanced}) {
+    EXPECT_EQ(decodeByteByByte(answers, traits), Keys{ch('5')});
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The keypad and Delete of each terminal, in the mode the session leaves it: every keypad
+// key gives the character printed on it. The Linux console and PuTTY would send F2 for "/"
+// and more in keypad-transmit mode, which is why only st is put into it.
+
+TEST(KeyDecoderKeypads, PrintedCharactersAndDelete) {
+  struct Keypad {
+    const char* terminal;
+    KeyTraits traits;
+    std::vector<const char*> keys;  // 0-9 . / * - + Enter, then Delete
+  };
+  const std::vector<const char*> kNumeric = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+                                             ".", "/", "*", "-", "+", "CR", "ESC [ 3 ~"};
+  const std::vector<const char*> kTransmit = {
+      "ESC O p", "ESC O q", "ESC O r", "ESC O s", "ESC O t", "ESC O u", "ESC O v",
+      "ESC O w", "ESC O x", "ESC O y", "ESC O n", "ESC O o", "ESC O j", "ESC O m",
+      "ESC O k", "ESC O M", "ESC [ 3 ~"};
+  const std::vector<const char*> kStNumeric = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+                                               ".", "/", "*", "-", "+", "CR", "ESC [ P"};
+  const Keypad keypads[] = {
+      {"xterm", kModifiedKeys, kNumeric},
+      {"mlterm", kModifiedKeys, kNumeric},
+      {"kitty", kEnhanced, kNumeric},
+      {"GNOME Terminal, Konsole, xfce4-terminal", kLegacy, kNumeric},
+      {"Linux console", kLegacy, kNumeric},
+      {"PuTTY", kLegacy, kNumeric},
+      {"st with keypad-transmit", kSt, kNumeric},
+      {"st with keypad-transmit, its Num Lock mode off", kSt, kTransmit},
+      {"st before keypad-transmit", kSt, kStNumeric},
+  };
+  const Keys kPrinted = {ch('0'), ch('1'), ch('2'), ch('3'), ch('4'), ch('5'),
+                         ch('6'), ch('7'), ch('8'), ch('9'), ch('.'), ch('/'),
+                         ch('*'), ch('-'), ch('+'), ch(13),  ext(83)};
+  for (const Keypad& keypad : keypads) {
+    ASSERT_EQ(keypad.keys.size(), kPrinted.size()) << keypad.terminal;
+    for (std::size_t k = 0; k < kPrinted.size(); ++k) {
+      EXPECT_EQ(decodeAll(bytesOf(keypad.keys[k]), keypad.traits), Keys{kPrinted[k]})
+          << keypad.terminal << ": " << keypad.keys[k];
+    }
+  }
+  // Elsewhere "ESC [ P" is F1, as some terminals send it.
+  EXPECT_EQ(decodeAll(bytesOf("ESC [ P"), kLegacy), Keys{ext(59)});
+  EXPECT_EQ(decodeAll(bytesOf("ESC [ 1 ; 2 P"), kSt), Keys{ext(84)});
 }
 
 TEST(KeyDecoderText, Utf8ToCodePage437) {
@@ -716,7 +979,8 @@ TEST(KeyDecoderPaste, ManySmallReadsOfALongPaste) {
 
 // What the terminals send for the calculator's keys, from their terminfo entries: kf2, kf4 to
 // kf10, kdch1, kbs, and kf52 (Alt+F4) or the terminal's own Alt convention; Alt+X as Esc
-// before the key. The other keys send the same bytes everywhere.
+// before the key. Where the session asks a terminal for a key mode, what it sends in that
+// mode, as recorded in it (xterm 379, mlterm 3.9, kitty 0.26, st 0.9).
 struct KeyColumn {
   const char* header;  // as the README heads the column
   DosKey key;
@@ -734,7 +998,10 @@ struct Terminal {
   const char* name;      // as the README names it
   const char* terminfo;  // the entry the sequences are taken from
   std::array<const char*, 8> fKeys;  // F2, F4 to F10
-  const char* altF4;     // nullptr: taken before it reaches the program
+  // Del, Alt+X, Alt+F4, Esc, Backspace, Enter, Ctrl+C, Ctrl+Q, Ctrl+\; nullptr where the key
+  // is taken before it reaches the program.
+  std::array<const char*, 9> otherKeys;
+  KeyTraits traits;      // what the session finds out of it
 };
 
 constexpr std::array<const char*, 8> kXtermFKeys = {
@@ -747,26 +1014,50 @@ constexpr std::array<const char*, 8> kLinuxFKeys = {
     "ESC [ [ B", "ESC [ [ D", "ESC [ [ E", "ESC [ 1 7 ~",
     "ESC [ 1 8 ~", "ESC [ 1 9 ~", "ESC [ 2 0 ~", "ESC [ 2 1 ~"};
 
+constexpr std::array<const char*, 8> kKittyFKeys = {
+    "ESC [ Q", "ESC [ S", "ESC [ 1 5 ~", "ESC [ 1 7 ~",
+    "ESC [ 1 8 ~", "ESC [ 1 9 ~", "ESC [ 2 0 ~", "ESC [ 2 1 ~"};
+
+// The other keys where Alt+F4 is `altF4` and the rest as most terminals send them.
+constexpr std::array<const char*, 9> commonKeys(const char* altF4) {
+  return {"ESC [ 3 ~", "ESC x", altF4, "ESC", "DEL", "CR", "^C", "^Q", "^\\"};
+}
+constexpr const char* kXtermAltF4 = "ESC [ 1 ; 3 S";
+
 const Terminal kTerminals[] = {
-    {"xterm", "xterm-256color", kXtermFKeys, "ESC [ 1 ; 3 S"},
-    {"GNOME Terminal (VTE)", "vte-256color", kXtermFKeys, "ESC [ 1 ; 3 S"},
-    {"Konsole", "konsole-256color", kXtermFKeys, "ESC O 3 S"},
-    {"rxvt-unicode", "rxvt-unicode-256color", kVt220FKeys, "ESC ESC [ 1 4 ~"},
-    {"Linux console", "linux", kLinuxFKeys, nullptr},
-    {"tmux", "tmux-256color", kXtermFKeys, "ESC [ 1 ; 3 S"},
-    {"GNU screen", "screen", kXtermFKeys, "ESC [ 1 ; 3 S"},
-    {"kitty", "kitty", kXtermFKeys, "ESC [ 1 ; 3 S"},
-    {"Alacritty", "alacritty", kXtermFKeys, "ESC [ 1 ; 3 S"},
-    {"Windows Terminal", "ms-terminal", kXtermFKeys, "ESC [ 1 ; 3 S"},
-    {"PuTTY", "putty", kVt220FKeys, nullptr},
+    {"xterm", "xterm-256color", kXtermFKeys,
+     {"ESC [ 3 ~", "ESC [ 2 7 ; 3 ; 1 2 0 ~", kXtermAltF4, "ESC", "DEL", "CR",
+      "ESC [ 2 7 ; 5 ; 9 9 ~", "ESC [ 2 7 ; 5 ; 1 1 3 ~", "ESC [ 2 7 ; 5 ; 9 2 ~"},
+     kModifiedKeys},
+    {"GNOME Terminal (VTE)", "vte-256color", kXtermFKeys, commonKeys(kXtermAltF4), kLegacy},
+    {"Konsole", "konsole-256color", kXtermFKeys, commonKeys("ESC O 3 S"), kLegacy},
+    {"xfce4-terminal", "xterm-256color", kXtermFKeys, commonKeys(kXtermAltF4), kLegacy},
+    {"rxvt-unicode", "rxvt-unicode-256color", kVt220FKeys, commonKeys("ESC ESC [ 1 4 ~"), kLegacy},
+    {"st", "st-256color", kXtermFKeys, commonKeys(kXtermAltF4), kSt},
+    {"mlterm", "mlterm", kXtermFKeys,
+     {"ESC [ 3 ~", "ESC [ 1 2 0 ; 3 u", kXtermAltF4, "ESC", "DEL", "CR", "^C", "^Q", "^\\"},
+     kModifiedKeys},
+    {"Linux console", "linux", kLinuxFKeys, commonKeys(nullptr), kLegacy},
+    {"tmux", "tmux-256color", kXtermFKeys, commonKeys(kXtermAltF4), kLegacy},
+    {"GNU screen", "screen", kXtermFKeys, commonKeys(kXtermAltF4), kLegacy},
+    {"kitty", "kitty", kKittyFKeys,
+     {"ESC [ 3 ~", "ESC [ 1 2 0 ; 3 u", kXtermAltF4, "ESC [ 2 7 u", "DEL", "CR",
+      "ESC [ 9 9 ; 5 u", "ESC [ 1 1 3 ; 5 u", "ESC [ 9 2 ; 5 u"},
+     kEnhanced},
+    {"Alacritty", "alacritty", kXtermFKeys, commonKeys(kXtermAltF4), kLegacy},
+    {"Windows Terminal", "ms-terminal", kXtermFKeys, commonKeys(kXtermAltF4), kLegacy},
+    {"PuTTY", "putty", kVt220FKeys, commonKeys(nullptr), kLegacy},
 };
 
 // The bytes `terminal` sends for the key of column k, or nullptr.
 const char* sends(const Terminal& terminal, std::size_t k) {
-  if (k < 8) return terminal.fKeys[k];
-  constexpr const char* kCommon[] = {"ESC [ 3 ~", "ESC x", nullptr, "ESC",
-                                     "DEL",       "CR",    "^C",    "^Q",  "^\\"};
-  return k == 10 ? terminal.altF4 : kCommon[k - 8];
+  return k < 8 ? terminal.fKeys[k] : terminal.otherKeys[k - 8];
+}
+
+// The README's column "Esc at once / Alt unambiguous" for the terminal.
+std::string escAndAlt(const Terminal& terminal) {
+  return std::string(terminal.traits.enhanced ? "yes" : "no") + " / " +
+         (terminal.traits.altUnambiguous ? "yes" : "no");
 }
 
 TEST(KeyDecoderTerminals, EveryTerminalsKeysDecode) {
@@ -774,7 +1065,7 @@ TEST(KeyDecoderTerminals, EveryTerminalsKeysDecode) {
     for (std::size_t k = 0; k < kColumnCount; ++k) {
       const char* bytes = sends(terminal, k);
       if (bytes == nullptr) continue;
-      EXPECT_EQ(decodeAll(bytesOf(bytes)), Keys{kColumns[k].key})
+      EXPECT_EQ(decodeAll(bytesOf(bytes), terminal.traits), Keys{kColumns[k].key})
           << terminal.name << " " << kColumns[k].header << ": " << bytes;
     }
   }
@@ -784,16 +1075,7 @@ TEST(KeyDecoderTerminals, EveryTerminalsKeysDecodeWhenSplit) {
   for (const Terminal& terminal : kTerminals) {
     for (std::size_t k = 0; k < kColumnCount; ++k) {
       if (sends(terminal, k) == nullptr) continue;
-      const std::string bytes = bytesOf(sends(terminal, k));
-      KeyDecoder decoder;
-      DosKey key;
-      Keys keys;
-      for (char byte : bytes) {
-        decoder.push(std::string_view(&byte, 1));
-        while (decoder.next(key) == KeyDecoder::Result::Key) keys.push_back(key);
-      }
-      const Keys rest = decode(decoder);
-      keys.insert(keys.end(), rest.begin(), rest.end());
+      const Keys keys = decodeByteByByte(bytesOf(sends(terminal, k)), terminal.traits);
       EXPECT_EQ(keys, Keys{kColumns[k].key}) << terminal.name << " " << kColumns[k].header;
     }
   }
@@ -856,6 +1138,12 @@ TEST(KeyDecoderTerminals, UsersTableAgreesWithTheTestedOne) {
         EXPECT_EQ(codeOf(cells[c]), terminal->terminfo) << terminal->name;
         continue;
       }
+      if (header[c] == "Esc at once / Alt unambiguous") {
+        EXPECT_EQ(cells[c].substr(0, escAndAlt(*terminal).size()), escAndAlt(*terminal))
+            << terminal->name << " " << header[c];
+        ++cellsChecked;
+        continue;
+      }
       std::size_t k = 0;
       while (k < kColumnCount && header[c] != kColumns[k].header) ++k;
       ASSERT_LT(k, kColumnCount) << "unknown column " << header[c];
@@ -867,7 +1155,7 @@ TEST(KeyDecoderTerminals, UsersTableAgreesWithTheTestedOne) {
   }
   // Every terminal appears in both of the users' tables, which together cover every key.
   EXPECT_EQ(rowsSeen.size(), 2 * std::size(kTerminals));
-  EXPECT_EQ(cellsChecked, std::size(kTerminals) * kColumnCount);
+  EXPECT_EQ(cellsChecked, std::size(kTerminals) * (kColumnCount + 1));
 }
 
 }  // namespace

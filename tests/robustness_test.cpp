@@ -48,6 +48,30 @@ TEST(Robustness, RandomKeyStreamsKeepEveryCheck) {
   EXPECT_GT(keys, 50000u);
 }
 
+// The same on terminals the session asked for key modes, with their forms of the keys (none
+// of them a quit key) and answers to the start-up queries mixed in.
+TEST(Robustness, RandomKeyStreamsOfTerminalsWithKeyModes) {
+  static const std::string extra[] = {
+      "\x1b[27u", "\x1b[27;129u", "\x1b[97;2u", "\x1b[27;2;65~", "\x1b[27;2;35~",
+      "\x1b[57414u", "\x1b[57410u", "\x1b[57426u", "\x1b[107;5u", "\x1b[1;129Q",
+      "\x1b[P", "\x1b[Q", "\x1bP>|XTerm(379)\x1b\\", "\x1bP>|kit", "\x1b[?1u",
+      "\x1b[>1;4000;26c", "\x1bP", "\x1b[27;2;", "\x1b[9999999999u",
+  };
+  const zorbix::console::KeyTraits kinds[] = {
+      {.altUnambiguous = true}, {.altUnambiguous = true, .enhanced = true}, {.csiPIsDelete = true}};
+  std::mt19937 rng(17);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(extra) - 1);
+  for (const auto& traits : kinds) {
+    for (int run = 0; run < 100; ++run) {
+      std::string bytes = randomKeys(rng, 300);
+      for (int i = 0; i < 40; ++i) bytes.insert(rng() % bytes.size(), extra[pick(rng)]);
+      const auto result = driveBytes(withoutAltX(bytes), traits);
+      ASSERT_EQ(result.failure, "") << "run " << run;
+      EXPECT_FALSE(result.ended) << "run " << run;
+    }
+  }
+}
+
 TEST(Robustness, AMegabytePasteOfMixedBytesThenTheCalculatorStillAnswers) {
   std::mt19937 rng(7);
   std::string paste;

@@ -193,12 +193,29 @@ TEST(KeyLoop, WaysOut) {
   }
 }
 
-TEST(KeyLoop, CtrlBreakWritesCaretCAndEnds) {
-  CalcHarness h;
-  h.press("<Break>");
-  EXPECT_TRUE(h.ended());
-  EXPECT_EQ(h.exitStatus(), 255);
-  EXPECT_EQ(h.rowText(4, 72, 73), "^C");
+// "^C" goes on the line below the panel, never over the frame or a message, whatever the
+// calculator was waiting for; the prompt then comes on the line after it.
+TEST(KeyLoop, CtrlBreakWritesCaretCBelowThePanel) {
+  struct Case {
+    const char* keys;
+    const char* display;  // the display line's field afterwards, leading blanks removed
+  };
+  const Case cases[] = {
+      {"7 <Break>", "7"},
+      {"9 # r <Break>", "<0 Error                                                     -9"},
+      {"5 M <Break>", "5"},
+  };
+  for (const Case& c : cases) {
+    CalcHarness h;
+    h.press(c.keys);
+    EXPECT_TRUE(h.ended()) << c.keys;
+    EXPECT_EQ(h.exitStatus(), 255) << c.keys;
+    EXPECT_EQ(h.display(), c.display) << c.keys;
+    EXPECT_EQ(h.rowText(4, 72, 75), " │ │") << c.keys;
+    EXPECT_EQ(h.rowText(24, 1, 3), "^C ") << c.keys;
+    EXPECT_EQ(h.screen.whereY(), 25) << c.keys;
+    EXPECT_EQ(h.screen.whereX(), 1) << c.keys;
+  }
 }
 
 TEST(KeyLoop, EndPutsTheCursorBelowThePanel) {

@@ -16,6 +16,7 @@
 
 #include "console/screen/KeyInput.h"
 #include "console/terminal/TerminalKeys.h"
+#include "console/terminal/TerminalQueries.h"
 #include "console/terminal/Tty.h"
 
 using namespace zorbix;
@@ -48,13 +49,12 @@ TEST(CursorAnswer, FoundAmongTypeAhead) {
       {"no escape at all", "12;4R", false, 0, 0, ""},
   };
   for (const Case& c : cases) {
-    int col = 0;
-    int row = 0;
+    console::TerminalAnswers answers;
     std::string rest;
-    EXPECT_EQ(console::tty::takeCursorAnswer(c.bytes, col, row, rest), c.found) << c.name;
+    EXPECT_EQ(console::takeAnswers(c.bytes, answers, rest), c.found) << c.name;
     if (!c.found) continue;
-    EXPECT_EQ(col, c.col) << c.name;
-    EXPECT_EQ(row, c.row) << c.name;
+    EXPECT_EQ(answers.col, c.col) << c.name;
+    EXPECT_EQ(answers.row, c.row) << c.name;
     EXPECT_EQ(rest, c.rest) << c.name;
   }
 }

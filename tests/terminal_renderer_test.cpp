@@ -781,7 +781,7 @@ TEST(RendererCharsets, BoxCharactersAndStandIns) {
   };
   const Case cases[] = {
       {"═", "─"}, {"║", "│"}, {"╔", "┌"}, {"╬", "┼"}, {"┘", "┘"}, {"╩", "┴"},
-      {"╠", "├"}, {"╣", "┤"}, {"╦", "┬"}, {"■", "◆"}, {"·", "·"}, {"ü", "u"},
+      {"╠", "├"}, {"╣", "┤"}, {"╦", "┬"}, {"■", "◆"}, {"·", "."}, {"ü", "u"},
       {"≡", "="}, {"A", "A"}, {"q", "q"}, {"+", "+"}, {"0", "0"}, {"_", "_"},
   };
   for (const Case& c : cases) {
@@ -800,6 +800,66 @@ TEST(RendererCharsets, BoxCharactersAndStandIns) {
       EXPECT_EQ(vt.at(3, 1).glyph, want) << c.utf8;
       EXPECT_FALSE(vt.graphics()) << c.utf8;
       for (unsigned char b : bytes) EXPECT_LT(b, 0x80) << c.utf8 << ": not ASCII";
+    }
+  }
+}
+
+// The characters a render writes, with its switches to the line-drawing set as "{G}" and
+// back as "{A}"; other control sequences left out.
+std::string glyphsAndSwitches(const std::string& bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes.compare(i, 3, "\x1b(0") == 0) {
+      out += "{G}";
+      i += 2;
+    } else if (bytes.compare(i, 3, "\x1b(B") == 0) {
+      out += "{A}";
+      i += 2;
+    } else if (bytes.compare(i, 2, "\x1b[") == 0) {
+      i += 2;
+      while (i < bytes.size() && !(bytes[i] >= 0x40 && bytes[i] <= 0x7E)) ++i;
+    } else if (static_cast<unsigned char>(bytes[i]) >= 0x20) {
+      out += bytes[i];
+    }
+  }
+  return out;
+}
+
+// A blank of the line-drawing set is a box in some terminals (mlterm): blanks, like the
+// characters the set has no glyph for, are written in ASCII, switching no more often than
+// that needs.
+TEST(RendererCharsets, BlanksAreAsciiWithFewSwitches) {
+  struct Case {
+    const char* utf8;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"║ ║", "{G}x{A} {G}x{A}"},
+      {"═══ ═══", "{G}qqq{A} {G}qqq{A}"},
+      {"■ Dez", "{G}`{A} Dez"},
+      {"AB  ║", "AB  {G}x{A}"},
+      {"╔═╗", "{G}lqk{A}"},
+      {"·x·", ".x."},
+      {"   ", "   "},
+  };
+  for (const Case& c : cases) {
+    ScreenModel model(25, 1, 1);
+    TerminalRenderer renderer(optionsFor(25, 80, 1, 1, Charset::DecGraphics));
+    model.setColor(7);
+    model.write(console::utf8ToCp437(c.utf8));
+    EXPECT_EQ(glyphsAndSwitches(renderer.render(model)), c.written) << c.utf8;
+  }
+  // The whole panel: no blank while the set is selected.
+  testing_support::CalcHarness calc(25, 1, 1);
+  TerminalRenderer renderer(optionsFor(25, 80, 1, 1, Charset::DecGraphics));
+  const std::string written = glyphsAndSwitches(renderer.render(calc.screen));
+  bool graphics = false;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (written.compare(i, 3, "{G}") == 0 || written.compare(i, 3, "{A}") == 0) {
+      graphics = written[i + 1] == 'G';
+      i += 2;
+    } else {
+      ASSERT_FALSE(graphics && written[i] == ' ') << "a blank in the line-drawing set at " << i;
     }
   }
 }

@@ -1,17 +1,52 @@
 """Installing: `cmake --install` into a prefix and the Debian package from CPack both hold
-the program and its manual page, and the installed program runs.
+the program, its compressed manual page, the licence, the copyright file and the changelog,
+and the installed program runs. lintian, where it is installed, finds no error, no warning
+and no hardening tag in the package.
 
 Usage: test_package.py PATH-TO-ZORBIX (in the build directory). Prints one line per case
-and "N passed, M failed".
+and "N passed, M failed, K skipped".
 """
 
+import gzip
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 
 BUILD = None
+SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+WORK = None  # a temporary folder for the package, made once for the cases that need it
+
+# What both ways of installing put under the prefix, with the source file each must equal
+# (None: checked otherwise). The manual page and the changelog are gzipped.
+DOC = "share/doc/zorbix/"
+INSTALLED = {
+    "bin/zorbix": None,
+    "share/man/man1/zorbix.1.gz": "man/zorbix.1",
+    DOC + "README.md": "README.md",
+    DOC + "LICENSE": "LICENSE",
+    DOC + "copyright": "packaging/copyright",
+    DOC + "changelog.gz": None,
+}
+
+
+def read(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    return gzip.decompress(data) if path.endswith(".gz") else data
+
+
+def check_files(prefix):
+    for path, source in INSTALLED.items():
+        full = os.path.join(prefix, path)
+        assert os.path.exists(full), path
+        if source is not None:
+            assert read(full) == read(os.path.join(SOURCE, source)), "%s differs from %s" % (
+                path, source)
+    changelog = read(os.path.join(prefix, DOC + "changelog.gz")).decode()
+    assert changelog.startswith("zorbix (1.0.0) "), changelog
 
 
 def run_installed(binary):
@@ -28,43 +63,77 @@ def cmake_install():
     with tempfile.TemporaryDirectory() as prefix:
         subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True,
                        stdout=subprocess.DEVNULL)
-        for path in ("bin/zorbix", "share/man/man1/zorbix.1", "share/doc/zorbix/README.md"):
-            assert os.path.exists(os.path.join(prefix, path)), path
+        check_files(prefix)
         run_installed(os.path.join(prefix, "bin", "zorbix"))
+
+
+def package():
+    """The .deb that `cpack -G DEB` makes, built once."""
+    debs = [f for f in os.listdir(WORK) if f.endswith(".deb")]
+    if not debs:
+        subprocess.run(["cpack", "-G", "DEB", "-B", WORK], cwd=BUILD, check=True,
+                       stdout=subprocess.DEVNULL)
+        debs = [f for f in os.listdir(WORK) if f.endswith(".deb")]
+    assert len(debs) == 1, debs
+    return os.path.join(WORK, debs[0])
 
 
 def debian_package():
     if shutil.which("dpkg-deb") is None:
         return "skip"
-    with tempfile.TemporaryDirectory() as work:
-        subprocess.run(["cpack", "-G", "DEB", "-B", work], cwd=BUILD, check=True,
-                       stdout=subprocess.DEVNULL)
-        debs = [f for f in os.listdir(work) if f.endswith(".deb")]
-        assert len(debs) == 1, debs
-        root = os.path.join(work, "root")
-        subprocess.run(["dpkg-deb", "-x", os.path.join(work, debs[0]), root], check=True)
-        fields = subprocess.run(["dpkg-deb", "-f", os.path.join(work, debs[0]), "Package",
-                                 "Depends"], stdout=subprocess.PIPE, check=True).stdout.decode()
-        assert "Package: zorbix" in fields and "libstdc++6" in fields, fields
-        assert os.path.exists(os.path.join(root, "usr/share/man/man1/zorbix.1"))
-        run_installed(os.path.join(root, "usr/bin/zorbix"))
+    deb = package()
+    root = os.path.join(WORK, "root")
+    shutil.rmtree(root, ignore_errors=True)
+    subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
+    fields = subprocess.run(["dpkg-deb", "-f", deb, "Package", "Depends", "Maintainer"],
+                            stdout=subprocess.PIPE, check=True).stdout.decode()
+    assert "Package: zorbix" in fields and "libstdc++6" in fields, fields
+    # The maintainer the README names, not a placeholder host.
+    maintainer = re.search(r"^Maintainer: (.*)$", fields, re.M).group(1)
+    with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
+        assert maintainer in f.read(), "README does not name the maintainer %r" % maintainer
+    check_files(os.path.join(root, "usr"))
+    run_installed(os.path.join(root, "usr/bin/zorbix"))
+
+
+def lintian():
+    """Every tag lintian reports, pedantic and informational ones included; errors,
+    warnings and hardening tags fail the case, the rest are listed on its line."""
+    if shutil.which("lintian") is None or shutil.which("dpkg-deb") is None:
+        return "skip"
+    argv = ["lintian", "-I", "--pedantic"]
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        argv.append("--allow-root")
+    result = subprocess.run(argv + [package()], stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, timeout=240)
+    tags = [line for line in result.stdout.decode().splitlines() if re.match(r"[EWIPXO]: ", line)]
+    bad = [t for t in tags if t[0] in "EW" or re.match(r"\w: \S+: hardening-", t)]
+    assert not bad, "lintian:\n" + "\n".join(bad)
+    # Without a tag to blame, a non-zero status means lintian could not check the package.
+    assert result.returncode == 0, "lintian failed with %d: %s" % (
+        result.returncode, result.stderr.decode())
+    return "remaining: " + ("; ".join(tags) if tags else "none")
 
 
 def main():
-    global BUILD
+    global BUILD, WORK
     BUILD = os.path.dirname(os.path.abspath(sys.argv[1]))
     passed = failed = skipped = 0
-    for name, case in [("cmake --install", cmake_install), ("Debian package", debian_package)]:
-        try:
-            if case() == "skip":
-                skipped += 1
-                print("skip  " + name)
-                continue
-            passed += 1
-            print("ok    " + name)
-        except Exception as error:  # a failed check or command: report it with the case
-            failed += 1
-            print("FAIL  %s: %r" % (name, error))
+    with tempfile.TemporaryDirectory() as work:
+        WORK = work
+        for name, case in [("cmake --install", cmake_install), ("Debian package", debian_package),
+                           ("lintian -I --pedantic on the Debian package", lintian)]:
+            try:
+                note = case()
+                if note == "skip":
+                    skipped += 1
+                    print("skip  " + name)
+                    continue
+                passed += 1
+                print("ok    " + name + (" (%s)" % note if note else ""))
+            except Exception as error:  # a failed check or command: report it with the case
+                failed += 1
+                print("FAIL  %s: %s" % (name, error))
     print("%d passed, %d failed, %d skipped" % (passed, failed, skipped))
     return 1 if failed else 0
 

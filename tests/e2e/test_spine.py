@@ -180,6 +180,33 @@ def exit_case(pre_text, pre_keys, exit_keys, status, display_end):
     return case
 
 
+def break_case(height, typed, value, message=None):
+    """Ctrl+\\ (Ctrl+Break) after typed keys: status 255, the panel whole with its display
+    line as it stood, "^C" on the line below it and the prompt on the line after that. On
+    24 rows the terminal scrolls by one line for the prompt: the panel's first row goes
+    into the scrollback."""
+    def case():
+        with Pane([BINARY], 80, height) as pane:
+            started(pane)
+            pane.text(typed)
+            pane.wait_settled()
+            pane.keys("C-\\")
+            got = pane.wait_exit()
+            check(got == 255, "exit status %r, want 255" % got)
+            check(pane.restored(), "terminal not restored:\n" + pane.file("stty"))
+            rows = pane.history()
+            first = next(i for i, row in enumerate(rows) if row == PANEL[0])
+            picture = rows[first:first + 25]
+            check_rows(picture, PANEL, skip=(DISPLAY, MARKER_ROW))
+            display = picture[DISPLAY - 1]
+            check(display.endswith(value + " │ │"), "display line %r" % display)
+            if message:
+                check(display[8:8 + len(message)] == message, "message gone: %r" % display)
+            check(picture[23] == "^C", "line below the panel %r, want '^C'" % picture[23])
+            check(picture[24].startswith(PROMPT), "prompt line %r" % picture[24])
+    return case
+
+
 def ctrl_q_outside_dez_does_nothing():
     with Pane([BINARY]) as pane:
         started(pane)
@@ -262,7 +289,7 @@ def started_lower(width, height, lines):
 def line_drawing_without_utf8():
     dec = str.maketrans({"┌": "l", "─": "q", "┐": "k", "│": "x", "└": "m", "┘": "j", "╔": "l",
                          "═": "q", "╦": "w", "╗": "k", "║": "x", "╠": "t", "╬": "n", "╩": "v",
-                         "╣": "u", "╚": "m", "╝": "j", "┼": "n", "■": "`", "·": "~", "≡": "=",
+                         "╣": "u", "╚": "m", "╝": "j", "┼": "n", "■": "`", "·": ".", "≡": "=",
                          "ü": "u"})
     with Pane([BINARY], env={"LANG": "C"}) as pane:
         want = [row.translate(dec) for row in AT_START]
@@ -386,7 +413,10 @@ CASES = [
     ("Alt+F4 ends with 0", exit_case("", [], ["M-F4"], 0, "0 │ │")),
     ("Ctrl+C ends with 0", exit_case("42", [], ["C-c"], 0, "42 │ │")),
     ("Ctrl+Q in Dez ends with 0", exit_case("", [], ["C-q"], 0, "0 │ │")),
-    ("Ctrl+Break ends with 255 and ^C", exit_case("7", [], ["C-\\"], 255, "7^C │")),
+    ("Ctrl+Break ends with 255, ^C below the panel", break_case(25, "7", "7")),
+    ("Ctrl+Break during an error message", break_case(25, "9#r", "-9", "<0 Error")),
+    ("Ctrl+Break during the memory command", break_case(25, "5M", "5")),
+    ("Ctrl+Break on 80x24", break_case(24, "7", "7")),
     ("Ctrl+Q outside Dez does nothing", ctrl_q_outside_dez_does_nothing),
     ("SIGTERM ends with 143", signal_case(signal.SIGTERM, 143)),
     ("SIGHUP ends with 129", signal_case(signal.SIGHUP, 129)),

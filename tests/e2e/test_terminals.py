@@ -1,12 +1,11 @@
-"""End-to-end: the program in other terminals and under input nobody types by hand. Inside
-GNU screen (itself in tmux); over a slow link that splits escape sequences and UTF-8
-characters across reads; Esc pressed several times at once; a megabyte of mixed bytes
-pasted in; a closed terminal that must not leave it spinning; and the keys as the Linux
-console and rxvt/PuTTY send them.
+"""End-to-end: the program in other terminals and under input nobody types by hand. Over a
+slow link that splits escape sequences and UTF-8 characters across reads; Esc pressed
+several times at once; a megabyte of mixed bytes pasted in; a closed terminal that must not
+leave it spinning; and the keys as the Linux console and rxvt/PuTTY send them. (Inside GNU
+screen: test_screen.py.)
 
 Usage: test_terminals.py PATH-TO-ZORBIX. Prints one line per case and
-"N passed, M failed, K skipped" (a case is skipped when a program it needs, such as
-screen, is not installed; skipped cases count neither as passed nor as failed).
+"N passed, M failed, K skipped".
 """
 
 import os
@@ -20,7 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmuxharness import POLL_SECONDS, Pane, Skipped, run_cases  # noqa: E402
+from tmuxharness import POLL_SECONDS, Pane, run_cases  # noqa: E402
 from test_spine import (ANGLE_CELLS, AT_START, DISPLAY, MARKER_ROW, MODE_CELLS, PANEL,  # noqa: E402
                         check, check_rows, ended, markers, process_gone, started, with_markers)
 from test_results import START_RECORD  # noqa: E402
@@ -36,7 +35,7 @@ RAD, DEG, GRD = (ANGLE_CELLS[a] for a in ("Rad", "Deg", "Grd"))
 # The DEC line-drawing letters tmux shows for the panel's characters without UTF-8.
 DEC = str.maketrans({"┌": "l", "─": "q", "┐": "k", "│": "x", "└": "m", "┘": "j", "╔": "l",
                      "═": "q", "╦": "w", "╗": "k", "║": "x", "╠": "t", "╬": "n", "╩": "v",
-                     "╣": "u", "╚": "m", "╝": "j", "┼": "n", "■": "`", "·": "~", "≡": "=",
+                     "╣": "u", "╚": "m", "╝": "j", "┼": "n", "■": "`", "·": ".", "≡": "=",
                      "ü": "u"})
 DEC_MARKER = "`"
 
@@ -99,68 +98,6 @@ def file_of(pane, name):
         return None
     with open(path, "rb") as f:
         return f.read()
-
-
-# ---------------------------------------------------------------------------------------
-# GNU screen inside tmux: screen gives the program a terminal of its own (TERM=screen) and
-# translates the keys of the terminal around it.
-
-INNER_RECORDER = ('stty -g > inner-before; "$0"; echo $? > inner-status.tmp; '
-                  'stty -g > inner-after; mv inner-status.tmp inner-status')
-
-
-def inside_screen():
-    if shutil.which("screen") is None:
-        raise Skipped("GNU screen is not installed")
-    base = tempfile.mkdtemp(prefix="zorbix-screen-")
-    try:
-        sockets = os.path.join(base, "sockets")
-        os.mkdir(sockets, 0o700)
-        rc = os.path.join(base, "screenrc")
-        with open(rc, "w") as f:
-            # Esc passed on after 10 ms; and no session left detached when a failed case
-            # closes the terminal around screen.
-            f.write("startup_message off\nmaptimeout 10\nautodetach off\n")
-        argv = ["screen", "-q", "-c", rc, "-T", "screen", "sh", "-c", INNER_RECORDER, BINARY]
-        with Pane(argv, env={"SCREENDIR": sockets}) as pane:
-            rows = started(pane)  # screen's window starts at its top row
-            check_rows(rows, AT_START)
-            pane.keys("F6")
-            wait_markers(pane, {HEX, DEG}, "F6")
-            pane.keys("F8")
-            wait_markers(pane, {HEX, RAD}, "F8")
-            pane.text("ff+1=")
-            rows = pane.wait_for(shows("100"), "100 after ff+1=")
-            check_rows(rows, panel_with("100", HEX, RAD))
-            check(pane.cursor() == (72, DISPLAY), "cursor at %r, want (72, 4)" % (pane.cursor(),))
-            pane.keys("DC")
-            pane.wait_for(shows("0"), "0 after Del")
-            pane.text("7")
-            pane.wait_for(shows("7"), "7 typed")
-            pane.keys("Escape")
-            pane.wait_for(shows("0"), "0 after Esc")
-            pane.keys("F5")
-            wait_markers(pane, {DEZ, RAD}, "F5")
-            pane.keys("F9")
-            wait_markers(pane, {DEZ, DEG}, "F9")
-            pane.keys("F2")
-            wait_file(os.path.join(pane.dir, RESULTS), START_RECORD, "F2 inside screen")
-            pane.keys("M-x")
-            inner = os.path.join(pane.dir, "inner-status")
-            deadline = time.monotonic() + 5.0
-            while not os.path.exists(inner):
-                check(time.monotonic() < deadline, "still running inside screen after Alt+X:\n"
-                      + "\n".join(pane.screen()))
-                time.sleep(POLL_SECONDS)
-            check(pane.file("inner-status").strip() == "0",
-                  "exit status %r inside screen, want 0" % pane.file("inner-status").strip())
-            check(pane.file("inner-before") == pane.file("inner-after"),
-                  "screen's terminal not restored: %r, then %r"
-                  % (pane.file("inner-before"), pane.file("inner-after")))
-            check(pane.wait_exit() == 0, "screen did not end with 0")
-            check(pane.restored(), "the terminal around screen not restored")
-    finally:
-        shutil.rmtree(base, ignore_errors=True)
 
 
 # ---------------------------------------------------------------------------------------
@@ -541,7 +478,6 @@ def rxvt_putty_keys():
 
 
 CASES = [
-    ("inside GNU screen: F6, F8, ff+1=, Del, Esc, F2, Alt+X", inside_screen),
     ("slow link: F6 and Del split byte by byte", split_f6_and_del),
     ("slow link: F2 (ESC O Q) split", split_ss3_f2),
     ("slow link: UTF-8 characters split", split_utf8),

@@ -12,6 +12,7 @@ class Screen:
         self.rows, self.cols = rows, cols
         self.cells = [[(" ", None)] * cols for _ in range(rows)]
         self.row = self.col = 0
+        self.saved = (0, 0)
         self.colour = None
 
     def feed(self, data):
@@ -25,7 +26,17 @@ class Screen:
                     self.csi(m.group(1), m.group(2))
                     i += m.end()
                     continue
-                m = re.match(r"\x1b[()][0B]", text[i:])
+                # Queries and key modes (ESC [ > q, ESC [ < u, ESC [ > 4 ; 2 m): nothing
+                # to show.
+                m = re.match(r"\x1b\[[<=>][0-9;]*[A-Za-z]", text[i:])
+                if m:
+                    i += m.end()
+                    continue
+                if text[i + 1:i + 2] == "7":
+                    self.saved = (self.row, self.col)
+                elif text[i + 1:i + 2] == "8":
+                    self.row, self.col = self.saved
+                m = re.match(r"\x1b([()][0B]|[78=>])", text[i:])
                 i += m.end() if m else 1
                 continue
             if ch == "\r":

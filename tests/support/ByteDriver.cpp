@@ -85,7 +85,7 @@ int fileOf(std::string_view bytes) {
 
 }  // namespace
 
-DriveResult driveBytes(std::string_view bytes) {
+DriveResult driveBytes(std::string_view bytes, const console::KeyTraits& traits) {
   DriveResult result;
   const int fd = fileOf(bytes);
   if (fd < 0) {
@@ -93,6 +93,7 @@ DriveResult driveBytes(std::string_view bytes) {
     return result;
   }
   console::TerminalKeys terminal(fd, {});
+  terminal.setTraits(traits);
   CountedKeys keys(terminal);
   console::ScreenModel screen;
   console::Console con(screen);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/terminal/KeyDecoder.h"
+
 namespace testing_support {
 
 struct DriveResult {
@@ -16,6 +18,7 @@ struct DriveResult {
   bool ended = false;      // the program ended before the bytes ran out
 };
 
-DriveResult driveBytes(std::string_view bytes);
+// The bytes read as from a terminal the session found to have `traits`.
+DriveResult driveBytes(std::string_view bytes, const zorbix::console::KeyTraits& traits = {});
 
 }  // namespace testing_support

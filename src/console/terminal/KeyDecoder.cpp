@@ -9,8 +9,15 @@
 //   SS3 x, SS3 m x   cursor keys, Home, End, F1-F4 in application mode (Konsole puts m before
 //                    x), the application keypad, rxvt's Ctrl arrows a-d
 //   ESC ESC [ ...    rxvt's and tmux's Alt: the sequence with an Esc before it
-//   ESC x            Alt with a letter or a digit
-// Mouse and focus reports, paste markers and anything unknown are dropped whole.
+//   ESC x            Alt with a letter or a digit; the Esc key and x where Alt has a form of
+//                    its own (KeyTraits::altUnambiguous)
+//   CSI 27 ; m ; c ~ xterm's modified-key report (modifyOtherKeys): character c with m
+//   CSI c ; m u      the same as mlterm and the enhanced keyboard send it; there c may also
+//                    be a key's own number: 27 Esc, 13 Enter, 9 Tab, 127 Backspace, and
+//                    57399-57426 the keypad, read as the character printed on the key
+//   ESC P ... ESC \  a device control string, such as the answer to XTVERSION
+// Mouse and focus reports, paste markers, answers to queries and anything unknown are
+// dropped whole.
 #include "console/terminal/KeyDecoder.h"
 
 #include <iterator>
@@ -26,6 +33,7 @@ constexpr Byte kEsc = 0x1B;
 constexpr int kEscapeWaitMs = 25;         // a sequence arrives in one write, well within this
 constexpr int kSequenceWaitMs = 400;      // a started sequence may be split by a slow link
 constexpr std::size_t kMaxSequence = 32;  // a longer control sequence is no key
+constexpr std::size_t kMaxString = 256;   // a device control string longer is dropped
 constexpr std::size_t kCompactAfter = 4096;
 
 // Modifier bits, as in xterm's parameter (which is 1 + these bits, and 8 for Meta).
@@ -99,6 +107,15 @@ constexpr KeypadKey kKeypad[] = {
     {'u', '5'}, {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'},
 };
 
+// The enhanced keyboard's own numbers for the keypad keys: 57399 is "0", and from 57417 on
+// its cursor and editing keys.
+constexpr int kKeypadZero = 57399;
+constexpr Byte kKeypadChars[] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9',
+                                 '.', '/', '*', '-', '+', 13,  '=', ','};
+constexpr int kKeypadLeft = kKeypadZero + static_cast<int>(std::size(kKeypadChars));
+constexpr Pc kKeypadKeys[] = {Pc::Left, Pc::Right, Pc::Up,  Pc::Down,   Pc::PgUp,
+                              Pc::PgDn, Pc::Home,  Pc::End, Pc::Insert, Pc::Del};
+
 // Scan codes of Alt with a..z; Alt with 1..9, 0 is 120..129.
 constexpr std::uint8_t kAltLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                           49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
@@ -156,13 +173,72 @@ Decoded extended(Pc key, std::uint8_t mods, std::size_t length) {
 }
 
 // Adds the modifiers of xterm's parameter (1 = none) to `mods`; false if it is no modifier.
+// The enhanced keyboard adds Hyper 16, Meta 32 and the lock keys Caps Lock 64 and Num Lock
+// 128, which say nothing about the key and are ignored. Meta counts as Alt; a key with
+// Hyper has no PC code.
 bool addModifiers(int param, std::uint8_t& mods) {
-  if (param < 1 || param > 16) return false;
-  const int bits = param - 1;
+  if (param < 1 || param > 256) return false;
+  const int bits = (param - 1) & ~(64 | 128);
+  if (bits & 16) return false;
   if (bits & 1) mods |= kShift;
-  if (bits & (2 | 8)) mods |= kAlt;  // Meta counts as Alt
+  if (bits & (2 | 8 | 32)) mods |= kAlt;
   if (bits & 4) mods |= kCtrl;
   return true;
+}
+
+// A control byte (below 32, or DEL) as the key it stands for.
+Decoded controlKey(Byte b, std::size_t length) {
+  switch (b) {
+    case 0: return dropOf(length);  // would read as the prefix of an extended key
+    case 8:
+    case 127: return charOf(8, length);
+    case '\r':
+    case '\n': return charOf(13, length);
+    case 0x1C: return keyOf(DosKey::Kind::Break, 0, length);  // Ctrl+\ stands for Ctrl+Break
+    default: return charOf(b, length);
+  }
+}
+
+// Alt with a letter or a digit; other characters with Alt have no code.
+Decoded altKey(int c, std::size_t length) {
+  if (c >= 'a' && c <= 'z') return keyOf(DosKey::Kind::Extended, kAltLetters[c - 'a'], length);
+  if (c >= 'A' && c <= 'Z') return keyOf(DosKey::Kind::Extended, kAltLetters[c - 'A'], length);
+  if (c >= '1' && c <= '9') return keyOf(DosKey::Kind::Extended, 120 + (c - '1'), length);
+  if (c == '0') return keyOf(DosKey::Kind::Extended, 129, length);
+  return dropOf(length);
+}
+
+// A character (or a key number of the enhanced keyboard) with modifiers, as the modified-key
+// reports give it: the key a PC keyboard gives for that combination.
+Decoded reportedKey(int code, std::uint8_t mods, std::size_t length) {
+  if (code >= kKeypadZero && code < kKeypadLeft) {
+    if ((mods & ~kShift) != 0) return dropOf(length);
+    return charOf(kKeypadChars[code - kKeypadZero], length);
+  }
+  if (code >= kKeypadLeft && code < kKeypadLeft + static_cast<int>(std::size(kKeypadKeys))) {
+    return extended(kKeypadKeys[code - kKeypadLeft], mods, length);
+  }
+  switch (code) {
+    case 27: return mods == 0 ? charOf(27, length) : dropOf(length);
+    case 13: return (mods & ~kShift) == 0 ? charOf(13, length) : dropOf(length);
+    case 9:
+      if (mods == 0) return charOf(9, length);
+      return extended(Pc::BackTab, mods, length);
+    case 8:
+    case 127: return (mods & kAlt) == 0 ? charOf(8, length) : dropOf(length);
+    default: break;
+  }
+  if (code < 0x20 || code == 0x7F) return dropOf(length);
+  if (mods & kCtrl) {
+    if (mods & kAlt) return dropOf(length);
+    const int c = code >= 'a' && code <= 'z' ? code - 0x20 : code;
+    return c >= '@' && c <= '_' ? controlKey(static_cast<Byte>(c & 0x1F), length) : dropOf(length);
+  }
+  if (mods & kAlt) return altKey(code, length);
+  if (mods == kShift && code >= 'a' && code <= 'z') return charOf(code - 0x20, length);
+  if (code < 0x7F) return charOf(code, length);
+  const int cp437 = code <= 0x10FFFF ? unicodeToCp437(static_cast<char32_t>(code)) : -1;
+  return cp437 >= 0x80 ? charOf(cp437, length) : dropOf(length);
 }
 
 // rxvt uses '$' as a final byte although it is an intermediate byte to ECMA-48.
@@ -187,7 +263,7 @@ Sequence scanSequence(const Byte* p, std::size_t n, std::size_t i) {
       if (s.count <= 4) {
         int& value = s.params[s.count - 1];
         value = value * 10 + (c - '0');
-        if (value > 9999) value = 9999;  // far beyond any key number
+        if (value > 9999999) value = 9999999;  // far beyond any key or character number
       }
     } else if (c == ';') {
       s.count = (s.count == 0 ? 2 : s.count + 1);  // an empty parameter is there too
@@ -225,7 +301,8 @@ bool settled(const Sequence& s, Decoded& out) {
 }
 
 // p[start] follows ESC [ (or ESC ESC [, with `mods` holding Alt).
-Decoded parseCsi(const Byte* p, std::size_t n, std::size_t start, std::uint8_t mods) {
+Decoded parseCsi(const Byte* p, std::size_t n, std::size_t start, std::uint8_t mods,
+                const KeyTraits& traits) {
   if (start == n) return kWait;
   if (p[start] == '[') {  // the Linux console's F1-F5
     if (start + 1 == n) return kWait;
@@ -238,6 +315,17 @@ Decoded parseCsi(const Byte* p, std::size_t n, std::size_t start, std::uint8_t m
   }
   const Sequence s = scanSequence(p, n, start);
   if (Decoded out{Step::Drop}; settled(s, out)) return out;
+
+  if (s.final == 'u') {  // CSI c u, CSI c ; m u
+    if (s.count < 1 || s.count > 2) return dropOf(s.end);
+    if (s.count == 2 && !addModifiers(s.params[1], mods)) return dropOf(s.end);
+    return reportedKey(s.params[0], mods, s.end);
+  }
+  if (s.final == '~' && s.count == 3 && s.params[0] == 27) {  // CSI 27 ; m ; c ~
+    if (!addModifiers(s.params[1], mods)) return dropOf(s.end);
+    return reportedKey(s.params[2], mods, s.end);
+  }
+  if (s.final == 'P' && s.count == 0 && traits.csiPIsDelete) return extended(Pc::Del, mods, s.end);
 
   switch (s.final) {
     case '~':
@@ -300,40 +388,57 @@ Decoded parseText(const Byte* p, std::size_t n) {
                       : dropOf(static_cast<std::size_t>(length));
 }
 
-Decoded parseEscape(const Byte* p, std::size_t n) {
+// Esc followed by the character c: Alt with that key where Alt is sent so, else the Esc key
+// on its own (and c is decoded next). Of Alt with a non-ASCII character the rest of it goes
+// as stray continuation bytes.
+Decoded escapeAnd(Byte c, const KeyTraits& traits) {
+  return traits.altUnambiguous ? charOf(27, 1) : altKey(c, 2);
+}
+
+// A device control string from p (ESC P ...) to its terminator (ESC \ or BEL), dropped
+// whole. A control byte or an Esc of anything else breaks it off before that byte.
+Decoded parseString(const Byte* p, std::size_t n) {
+  for (std::size_t i = 2; i < n; ++i) {
+    if (i > kMaxString) return dropOf(i);
+    const Byte c = p[i];
+    if (c == 7) return dropOf(i + 1);
+    if (c == kEsc) {
+      if (i + 1 == n) return kWait;
+      return p[i + 1] == '\\' ? dropOf(i + 2) : dropOf(i);
+    }
+    if (c < 0x20) return dropOf(i);
+  }
+  return kWait;
+}
+
+// Whether ESC P c starts a device control string (its parameters, or the "|" of XTVERSION's
+// answer) rather than being Alt+P and c.
+constexpr bool startsString(Byte c) { return (c >= 0x20 && c <= 0x3F) || c == '|'; }
+
+Decoded parseEscape(const Byte* p, std::size_t n, const KeyTraits& traits) {
   if (n == 1) return kWait;
   const Byte c = p[1];
-  if (c == '[') return parseCsi(p, n, 2, 0);
+  if (c == '[') return parseCsi(p, n, 2, 0, traits);
   if (c == 'O') return parseSs3(p, n, 2, 0);
   if (c == kEsc) {
     // The first Esc is a key of its own unless it is the Alt of a sequence.
     if (n == 2) return kWait;
-    if (p[2] == '[') return parseCsi(p, n, 3, kAlt);
+    if (p[2] == '[') return parseCsi(p, n, 3, kAlt, traits);
     if (p[2] == 'O') return parseSs3(p, n, 3, kAlt);
     return charOf(27, 1);
   }
-  if (c >= 'a' && c <= 'z') return keyOf(DosKey::Kind::Extended, kAltLetters[c - 'a'], 2);
-  if (c >= 'A' && c <= 'Z') return keyOf(DosKey::Kind::Extended, kAltLetters[c - 'A'], 2);
-  if (c >= '1' && c <= '9') return keyOf(DosKey::Kind::Extended, 120 + (c - '1'), 2);
-  if (c == '0') return keyOf(DosKey::Kind::Extended, 129, 2);
-  // Alt with any other key has no code. Of Alt with a non-ASCII character the rest of it
-  // goes as stray continuation bytes.
-  return dropOf(2);
+  if (c == 'P') {
+    if (n == 2) return kWait;
+    if (startsString(p[2])) return parseString(p, n);
+  }
+  return escapeAnd(c, traits);
 }
 
-Decoded parse(const Byte* p, std::size_t n) {
+Decoded parse(const Byte* p, std::size_t n, const KeyTraits& traits) {
   const Byte b = p[0];
   if (b >= 0x20 && b < 0x7F) return charOf(b, 1);
-  switch (b) {
-    case kEsc: return parseEscape(p, n);
-    case 0: return dropOf(1);  // would read as the prefix of an extended key
-    case 8:
-    case 127: return charOf(8, 1);
-    case '\r':
-    case '\n': return charOf(13, 1);
-    case 0x1C: return keyOf(DosKey::Kind::Break, 0, 1);  // Ctrl+\ stands for Ctrl+Break
-    default: return b < 0x80 ? charOf(b, 1) : parseText(p, n);
-  }
+  if (b == kEsc) return parseEscape(p, n, traits);
+  return b < 0x80 ? controlKey(b, 1) : parseText(p, n);
 }
 
 }  // namespace
@@ -385,7 +490,7 @@ KeyDecoder::Result KeyDecoder::next(DosKey& key, bool force) {
       ++head_;
       continue;
     }
-    const Decoded r = parse(p, n);
+    const Decoded r = parse(p, n, traits_);
     switch (r.step) {
       case Step::Key:
         afterCr_ = p[0] == '\r';
@@ -409,6 +514,15 @@ KeyDecoder::Result KeyDecoder::next(DosKey& key, bool force) {
           key = {DosKey::Kind::Char, 27};
           return Result::Key;
         }
+        if (p[0] == kEsc && n == 2 && p[1] == 'P') {  // nothing after it: no string
+          const Decoded alone = escapeAnd(p[1], traits_);
+          head_ += alone.length;
+          if (alone.step == Step::Key) {
+            key = alone.key;
+            return Result::Key;
+          }
+          break;
+        }
         head_ += n;  // anything else unfinished is dropped whole
         break;
     }
@@ -421,7 +535,9 @@ int KeyDecoder::waitMs() const {
   if (n == 0) return kEscapeWaitMs;
   const Byte* p = reinterpret_cast<const Byte*>(buffer_.data()) + head_;
   if (p[0] != kEsc) return kSequenceWaitMs;  // a character split between two reads
-  if (n == 1 || (n == 2 && p[1] == kEsc)) return kEscapeWaitMs;
+  // With the enhanced keyboard the Esc key is a sequence of its own: a lone Esc byte is
+  // the start of one.
+  if ((n == 1 || (n == 2 && p[1] == kEsc)) && !traits_.enhanced) return kEscapeWaitMs;
   return kSequenceWaitMs;
 }
 

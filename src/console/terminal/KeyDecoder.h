@@ -20,9 +20,24 @@ struct DosKey {
   bool operator==(const DosKey&) const = default;
 };
 
+// What the session learnt of the terminal at start, which changes how some bytes read.
+struct KeyTraits {
+  // Alt with a key arrives in a form of its own (modified-key reports, the enhanced
+  // keyboard): Esc followed by a character is the Esc key and then that character.
+  bool altUnambiguous = false;
+  // The enhanced keyboard is on: the Esc key is "ESC [ 2 7 u", so a lone Esc byte is only
+  // the start of a sequence and gets the longer wait.
+  bool enhanced = false;
+  // "ESC [ P" is Del (st without keypad-transmit) rather than F1.
+  bool csiPIsDelete = false;
+  bool operator==(const KeyTraits&) const = default;
+};
+
 class KeyDecoder {
  public:
   enum class Result { Key, NeedMore, None };
+
+  void setTraits(const KeyTraits& traits) { traits_ = traits; }
 
   void push(std::string_view bytes);
 
@@ -33,12 +48,14 @@ class KeyDecoder {
   Result next(DosKey& key, bool force = false);
 
   // How long to wait for more bytes before forcing, in milliseconds: short after a lone
-  // Esc (to tell the Esc key from the start of a sequence), longer inside a sequence.
+  // Esc (to tell the Esc key from the start of a sequence), longer inside a sequence, and
+  // after a lone Esc too where the Esc key is a sequence of its own (KeyTraits::enhanced).
   int waitMs() const;
 
  private:
   bool skipDiscarded();
 
+  KeyTraits traits_;
   std::string buffer_;
   std::size_t head_ = 0;     // the first byte not yet decoded; bytes before it are spent
   bool discarding_ = false;  // inside an over-long control sequence, dropping it to its end

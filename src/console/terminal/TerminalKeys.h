@@ -25,6 +25,8 @@ class TerminalKeys : public KeyInput {
 
   // Bytes that arrived before the key loop (type-ahead read with the cursor query).
   void push(std::string_view bytes) { decoder_.push(bytes); }
+  // What the terminal was found to send (see TerminalQueries.h).
+  void setTraits(const KeyTraits& traits) { decoder_.setTraits(traits); }
 
   int nextCode() override;
   int closedStatus() const override { return status_; }

@@ -13,8 +13,19 @@
 //   ESC [ 0 m                       the terminal's own attributes again (on exit, and before
 //                                   scrolling so new rows get the user's background)
 //   ESC ( 0, ESC ( B                G0 to the DEC line-drawing set and back to ASCII (only
-//                                   with the DEC charset; a render always ends in ASCII)
-//   ESC [ 6 n                       cursor position query (DSR); the answer is ESC [ r ; c R
+//                                   with the DEC charset, and only for glyphs the set has:
+//                                   blanks are ASCII; a render always ends in ASCII)
+//   ESC [ > q, ESC [ > c, ESC 7 ESC [ ? u ESC 8, ESC [ 6 n
+//                                   the start-up queries, in one write: XTVERSION, the
+//                                   secondary device attributes, the enhanced keyboard's
+//                                   flags, the cursor position (DSR; the answer is
+//                                   ESC [ r ; c R); see TerminalQueries.h
+//   ESC [ > 1 u, ESC [ < u          the enhanced keyboard's flag pushed and popped, only
+//                                   where it answered the query
+//   ESC [ > 4 ; 2 m, ESC [ > 4 ; 1 m, ESC [ > 4 m
+//                                   xterm's and mlterm's modifyOtherKeys, and back to the
+//                                   terminal's own setting, only where they named themselves
+//   ESC =, ESC >                    keypad-transmit on and off, only for st
 //   ESC [ 999 B "\r"                to the bottom row, column 1, when the position is unknown
 //   ESC [ J                         erase from the cursor to the end of the screen: only in
 //                                   the first render after a resize, below the last row
@@ -108,7 +119,8 @@ char decLetter(std::uint8_t ch) {
   switch (ch) {
     case 176: case 177: case 178: case 219: return 'a';  // shades: the checkerboard
     case 4: case 254: return '`';                        // ♦ ■: the diamond
-    case 7: case 249: case 250: return '~';              // bullets
+    // No bullet: the set's "~" is a box in mlterm, which has no glyph for it outside
+    // UTF-8; the bullets are ASCII full stops.
     case 248: return 'f';                                // °
     case 241: return 'g';                                // ±
     case 243: return 'y';                                // ≤
@@ -186,7 +198,6 @@ TerminalRenderer::TerminalRenderer(const Options& options)
   if (cursorCol_ < 1 || cursorCol_ > columns_) cursorCol_ = 0;
 }
 
-std::string_view TerminalRenderer::cursorQuery() { return "\x1b[6n"; }
 std::string_view TerminalRenderer::toBottomLeft() { return "\x1b[999B\r"; }
 std::string_view TerminalRenderer::resetAll() { return "\x1b(B\x1b[0m"; }
 
@@ -342,10 +353,8 @@ void TerminalRenderer::appendGlyph(std::string& out, std::uint8_t ch) {
       out += cp437ToUtf8(ch);
       return;
     case Charset::DecGraphics: {
-      if (isBlank(ch)) {  // a blank is a blank in both sets
-        out.push_back(' ');
-        return;
-      }
+      // Blanks too are written in ASCII: some terminals (mlterm) draw a blank of the
+      // line-drawing set as a box.
       const char letter = decLetter(ch);
       const bool graphic = letter != 0;
       if (graphic != graphics_) {
@@ -366,10 +375,6 @@ bool TerminalRenderer::appendPlain(std::string& out, const Cell& cell) const {
   switch (charset_) {
     case Charset::Utf8: out += cp437ToUtf8(cell.ch); return true;
     case Charset::DecGraphics:
-      if (isBlank(cell.ch)) {
-        out.push_back(' ');
-        return true;
-      }
       if (const char letter = decLetter(cell.ch); (letter != 0) == graphics_) {
         out.push_back(letter != 0 ? letter : asciiStandIn(cell.ch));
         return true;

@@ -59,7 +59,6 @@ class TerminalRenderer {
   int columns() const { return columns_; }
 
   // Sequences the session sends itself, kept here with the list of all the others.
-  static std::string_view cursorQuery();        // device status report: "ESC [ 6 n"
   static std::string_view toBottomLeft();       // when the cursor position is not known
   static std::string_view resetAll();           // what a signal handler sends on the way out
 

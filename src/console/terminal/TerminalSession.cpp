@@ -13,8 +13,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "console/terminal/TerminalKeys.h"
+#include "console/terminal/TerminalQueries.h"
 #include "console/terminal/TerminalRenderer.h"
 #include "console/terminal/Tty.h"
 
@@ -50,6 +52,7 @@ TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd) {
   const bool inTerminal = ::isatty(in) == 1;
   const bool outTerminal = ::isatty(out) == 1;
   std::string typeAhead;
+  KeyModes modes;
   if (outTerminal) {
     tty::Size size;
     if (!tty::windowSize(out, size)) size = {kMinRows, 80};  // no size known: assume the least
@@ -61,12 +64,21 @@ TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd) {
     } else {
       tty::installSignalHandlers(out);
       const bool raw = inTerminal && tty::enterRawMode(in);
+      TerminalAnswers answers;
       int col = 0;
       int row = 0;
-      if (!raw || !tty::queryCursor(in, out, kCursorQueryMs, col, row, typeAhead)) {
+      if (raw && tty::queryTerminal(in, out, kCursorQueryMs, answers, typeAhead)) {
+        col = answers.col;
+        row = answers.row;
+      } else {
         tty::writeAll(out, TerminalRenderer::toBottomLeft());
         col = 1;
         row = size.rows;
+      }
+      if (raw) {
+        const char* term = std::getenv("TERM");
+        modes = keyModesFor(answers, term != nullptr ? term : "");
+        if (!modes.on.empty()) tty::setKeyModes(out, modes.on, modes.off);
       }
       screen = std::make_unique<ScreenModel>(std::max(25, size.rows), col, row);
       TerminalRenderer::Options options;
@@ -84,6 +96,7 @@ TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd) {
   }
   keys = std::make_unique<TerminalKeys>(
       in, TerminalKeys::Hooks{[this] { show(); }, [this] { disturbed(); }});
+  keys->setTraits(modes.traits);
   keys->push(typeAhead);
   console = std::make_unique<Console>(*screen);
 }
@@ -91,7 +104,12 @@ TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd) {
 void TerminalSession::Impl::show(bool release) {
   if (!renderer || outputBroken) return;
   std::string bytes = renderer->render(*screen);
-  if (release) bytes += renderer->release();
+  if (release) {
+    bytes += renderer->release();
+    // A screen taller than the terminal (24 rows show the top of 25) may leave the cursor
+    // below the terminal's last row at the end: line feeds bring the prompt's line in.
+    for (int row = renderer->rows(); row < screen->whereY(); ++row) bytes += "\r\n";
+  }
   if (!bytes.empty() && !tty::writeAll(out, bytes)) outputBroken = true;
 }
 

@@ -1,4 +1,5 @@
-// Raw mode, signals, window size, waiting for input and the cursor query, on POSIX.
+// Raw mode, signals, window size, waiting for input, the start-up queries and the key
+// modes, on POSIX.
 #include "console/terminal/Tty.h"
 
 #include <poll.h>
@@ -24,6 +25,13 @@ volatile std::sig_atomic_t gDisturbed = 0;    // a resize or a continue since la
 volatile std::sig_atomic_t gRawFd = -1;       // the terminal while in raw mode, else -1
 volatile std::sig_atomic_t gResetFd = -1;     // the terminal output for the attribute reset
 termios gSaved;                               // the settings raw mode replaced
+// The key modes (see setKeyModes): in force, and to be undone, while gModesActive is 1.
+char gModesOn[64];
+char gModesOff[64];
+volatile std::sig_atomic_t gModesOnLength = 0;
+volatile std::sig_atomic_t gModesOffLength = 0;
+volatile std::sig_atomic_t gModesFd = -1;
+volatile std::sig_atomic_t gModesActive = 0;
 // The signal mask while waiting for input. The watched signals stay blocked everywhere
 // else, so looking at the flags and then waiting needs no mask change of its own.
 sigset_t gWaitMask;
@@ -42,12 +50,27 @@ void makeRaw(termios& t) {
   t.c_cc[VTIME] = 0;
 }
 
+// Async-signal-safe, as the ones below: only write(2). The flag goes first, so that a
+// signal in between cannot send the same mode change twice.
+void keyModesOff() {
+  if (gModesActive == 0 || gModesFd < 0) return;
+  gModesActive = 0;
+  [[maybe_unused]] ssize_t ignored = ::write(gModesFd, gModesOff, static_cast<std::size_t>(gModesOffLength));
+}
+
+void keyModesOn() {
+  if (gModesActive != 0 || gModesFd < 0 || gModesOnLength == 0) return;
+  gModesActive = 1;
+  [[maybe_unused]] ssize_t ignored = ::write(gModesFd, gModesOn, static_cast<std::size_t>(gModesOnLength));
+}
+
 // Async-signal-safe: only write(2) and tcsetattr(3).
 void restoreFromHandler() {
   if (gResetFd >= 0) {
     const std::string_view reset = TerminalRenderer::resetAll();
     [[maybe_unused]] ssize_t ignored = ::write(gResetFd, reset.data(), reset.size());
   }
+  keyModesOff();
   if (gRawFd >= 0) ::tcsetattr(gRawFd, TCSANOW, &gSaved);
 }
 
@@ -60,12 +83,14 @@ extern "C" void onTerminate(int signo) {
 }
 
 extern "C" void onDisturb(int signo) {
-  // Back from a stop: the shell may have put the terminal back to cooked mode.
+  // Back from a stop: the shell may have put the terminal back to cooked mode, and the
+  // key modes were undone before the stop.
   if (signo == SIGCONT && gRawFd >= 0) {
     const int savedErrno = errno;
     termios raw = gSaved;
     makeRaw(raw);
     ::tcsetattr(gRawFd, TCSANOW, &raw);
+    keyModesOn();
     errno = savedErrno;
   }
   gDisturbed = 1;
@@ -95,7 +120,7 @@ extern "C" void onCrash(int signo) {
 }
 
 extern "C" void atExit() {
-  if (gRawFd >= 0) restoreFromHandler();
+  if (gRawFd >= 0 || gModesActive != 0) restoreFromHandler();
 }
 
 void install(int signo, void (*handler)(int), int flags, bool keepIgnored) {
@@ -117,16 +142,6 @@ sigset_t watchedSignals() {
   sigaddset(&set, SIGWINCH);
   sigaddset(&set, SIGCONT);
   return set;
-}
-
-bool parseNumber(std::string_view bytes, std::size_t& at, int& value) {
-  const std::size_t start = at;
-  value = 0;
-  while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9' && at - start < 5) {
-    value = value * 10 + (bytes[at] - '0');
-    ++at;
-  }
-  return at > start;
 }
 
 }  // namespace
@@ -180,7 +195,20 @@ bool enterRawMode(int fd) {
   return true;
 }
 
+void setKeyModes(int fd, std::string_view on, std::string_view off) {
+  if (on.size() >= sizeof gModesOn || off.size() >= sizeof gModesOff) return;
+  keyModesOff();
+  gModesOnLength = 0;  // nothing is sent by a handler while the buffers change
+  gModesFd = fd;
+  on.copy(gModesOn, on.size());
+  off.copy(gModesOff, off.size());
+  gModesOffLength = static_cast<std::sig_atomic_t>(off.size());
+  gModesOnLength = static_cast<std::sig_atomic_t>(on.size());
+  keyModesOn();
+}
+
 void restoreTerminal() {
+  keyModesOff();
   const int fd = gRawFd;
   if (fd < 0) return;
   ::tcsetattr(fd, TCSANOW, &gSaved);
@@ -240,27 +268,9 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-bool takeCursorAnswer(std::string_view bytes, int& col, int& row, std::string& rest) {
-  for (std::size_t start = bytes.find("\x1b["); start != std::string_view::npos;
-       start = bytes.find("\x1b[", start + 1)) {
-    std::size_t at = start + 2;
-    int r = 0;
-    int c = 0;
-    if (!parseNumber(bytes, at, r) || at >= bytes.size() || bytes[at] != ';') continue;
-    ++at;
-    if (!parseNumber(bytes, at, c) || at >= bytes.size() || bytes[at] != 'R') continue;
-    if (r < 1 || c < 1) continue;
-    row = r;
-    col = c;
-    rest.append(bytes.substr(0, start));
-    rest.append(bytes.substr(at + 1));
-    return true;
-  }
-  return false;
-}
-
-bool queryCursor(int inFd, int outFd, int timeoutMs, int& col, int& row, std::string& typeAhead) {
-  if (!writeAll(outFd, TerminalRenderer::cursorQuery())) return false;
+bool queryTerminal(int inFd, int outFd, int timeoutMs, TerminalAnswers& answers,
+                   std::string& typeAhead) {
+  if (!writeAll(outFd, startQueries())) return false;
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   std::string got;
@@ -275,7 +285,7 @@ bool queryCursor(int inFd, int outFd, int timeoutMs, int& col, int& row, std::st
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got.append(buffer, static_cast<std::size_t>(n));
-    if (takeCursorAnswer(got, col, row, typeAhead)) return true;
+    if (takeAnswers(got, answers, typeAhead)) return true;
   }
   typeAhead += got;
   return false;

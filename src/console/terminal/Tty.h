@@ -1,6 +1,6 @@
 // The terminal device: raw mode and its restoration on every way the program ends, the
-// signals that end or disturb the program, the window size, waiting for input, and the
-// cursor position query.
+// signals that end or disturb the program, the window size, waiting for input, the
+// start-up queries, and the key modes asked of the terminal with their restoration.
 //
 // Exit statuses decided here: a terminating signal (SIGHUP, SIGINT, SIGQUIT, SIGTERM) ends
 // the key loop in order and the program exits with 128 + the signal number (129, 130, 131,
@@ -11,6 +11,8 @@
 
 #include <string>
 #include <string_view>
+
+#include "console/terminal/TerminalQueries.h"
 
 namespace zorbix::console::tty {
 
@@ -35,7 +37,12 @@ void installSignalHandlers(int resetFd);
 // for restoreTerminal. False if fd is no terminal.
 bool enterRawMode(int fd);
 
-// Back to the settings raw mode replaced; does nothing when raw mode is off.
+// Sends `on` to the terminal on fd and keeps `off` for every way out: restoreTerminal, the
+// terminating signals, a crash, the exit; before a stop `off` is sent and after the
+// continue `on` again. Each at most 63 bytes (longer ones are not sent at all).
+void setKeyModes(int fd, std::string_view on, std::string_view off);
+
+// Back to the key modes and the settings raw mode replaced; does nothing for what is off.
 void restoreTerminal();
 
 // The first terminating signal that arrived, or 0.
@@ -55,13 +62,11 @@ Wait waitForInput(int fd, int timeoutMs, bool wakeOnDisturbance);
 // Writes all of bytes, through partial writes and interruptions. False on an error.
 bool writeAll(int fd, std::string_view bytes);
 
-// Sends the cursor position query on outFd and waits up to timeoutMs for the answer on
-// inFd (which must be in raw mode). Every other byte that arrives meanwhile (type-ahead)
-// is appended to typeAhead, in order. False if no answer came.
-bool queryCursor(int inFd, int outFd, int timeoutMs, int& col, int& row, std::string& typeAhead);
-
-// Finds a cursor position answer "ESC [ row ; col R" in bytes; on success the bytes
-// around it are appended to rest.
-bool takeCursorAnswer(std::string_view bytes, int& col, int& row, std::string& rest);
+// Sends the start-up queries on outFd in one write and waits up to timeoutMs for their
+// answers on inFd (which must be in raw mode), which end with the cursor position. Every
+// other byte that arrives meanwhile (type-ahead) is appended to typeAhead, in order; so is
+// everything when no cursor answer came, and then false is returned.
+bool queryTerminal(int inFd, int outFd, int timeoutMs, TerminalAnswers& answers,
+                   std::string& typeAhead);
 
 }  // namespace zorbix::console::tty

@@ -20,13 +20,9 @@ void decimalFunctionKey(Calculator& calc) {
     shell::showMemPending(calc);
     return;
   }
-  const Checked<Real> result = decimalFunction(s.lastFunc, s.x, s.y, angleUnitOf(s));
-  s.x = result.value;
-  if (result.refused()) {
-    shell::showError(calc, result.refusal);
-    return;
+  if (shell::storeResult(calc, s.x, decimalFunction(s.lastFunc, s.x, s.y, angleUnitOf(s)))) {
+    finishDecimalFunction(calc);
   }
-  finishDecimalFunction(calc);
 }
 
 void finishDecimalFunction(Calculator& calc) {

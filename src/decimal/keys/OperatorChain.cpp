@@ -13,13 +13,9 @@ void decimalOperatorKey(Calculator& calc) {
   if (!s.puffer.empty()) entry::readDecimalEntry(s, s.puffer);
   s.sepAllowed = true;
   s.resume = Resume::decimalOperator;
-  const Checked<Real> result = decimalOperator(s.pendingOp, s.y, s.x);
-  s.x = result.value;
-  if (result.refused()) {
-    shell::showError(calc, result.refusal);
-    return;
+  if (shell::storeResult(calc, s.x, decimalOperator(s.pendingOp, s.y, s.x))) {
+    finishDecimalOperator(calc);
   }
-  finishDecimalOperator(calc);
 }
 
 void finishDecimalOperator(Calculator& calc) {

@@ -33,13 +33,9 @@ void integerFunctionKey(Calculator& calc) {
     shell::showMemPending(calc);
     return;
   }
-  const Checked<std::int32_t> result = integerFunction(s.lastFunc, s.hexa);
-  s.hexa = result.value;
-  if (result.refused()) {
-    shell::showError(calc, result.refusal);
-    return;
+  if (shell::storeResult(calc, s.hexa, integerFunction(s.lastFunc, s.hexa))) {
+    finishIntegerFunction(calc);
   }
-  finishIntegerFunction(calc);
 }
 
 void finishIntegerFunction(Calculator& calc) {
@@ -51,13 +47,9 @@ void integerOperatorKey(Calculator& calc) {
   CalcState& s = calc.state;
   takeInEntry(s);
   s.resume = Resume::integerOperator;
-  const Checked<std::int32_t> result = integerOperator(s.pendingOp, s.hexb, s.hexa);
-  s.hexa = result.value;
-  if (result.refused()) {
-    shell::showError(calc, result.refusal);
-    return;
+  if (shell::storeResult(calc, s.hexa, integerOperator(s.pendingOp, s.hexb, s.hexa))) {
+    finishIntegerOperator(calc);
   }
-  finishIntegerOperator(calc);
 }
 
 void finishIntegerOperator(Calculator& calc) {

@@ -34,8 +34,20 @@ struct Key {
   unsigned char code = 0;
 };
 
-// Reads one whole key. False when there is none: the input ended, or Ctrl+Break, which
-// writes "^C" and a line end; the console is then closed with the exit status.
+constexpr int kBreakStatus = 255;
+
+// Ctrl+Break: "^C" on the line below the panel, where the prompt would return, so that the
+// panel and its display line stay whole; the prompt then comes on the line after it.
+void writeBreak(Calculator& calc) {
+  console::ScreenModel& screen = calc.console.screen();
+  if (calc.state.displayRow != 0) screen.gotoXY(1, calc.state.displayRow + kBelowPanelOffset);
+  screen.write("^C");
+  screen.lineEnd();
+  calc.console.close(kBreakStatus);
+}
+
+// Reads one whole key. False when there is none: the input ended, or Ctrl+Break; the
+// console is then closed with the exit status.
 bool readKey(Calculator& calc, console::KeyInput& keys, Key& key) {
   int code = keys.nextCode();
   bool extended = false;
@@ -44,10 +56,7 @@ bool readKey(Calculator& calc, console::KeyInput& keys, Key& key) {
     extended = true;
   }
   if (code == console::kBreak) {
-    console::ScreenModel& screen = calc.console.screen();
-    screen.write("^C");
-    screen.lineEnd();
-    calc.console.close(255);
+    writeBreak(calc);
     return false;
   }
   if (code < 0 || code > 255) {
@@ -232,9 +241,13 @@ bool step(Calculator& calc, console::KeyInput& keys) {
 }
 
 int finish(Calculator& calc) {
-  // The panel stays; the cursor goes to the line below it so a shell prompt lands there.
+  // The panel stays; the cursor goes to the line below it so a shell prompt lands there
+  // (after Ctrl+Break it already stands on the line after the "^C").
   console::ScreenModel& screen = calc.console.screen();
-  if (calc.state.displayRow != 0) screen.gotoXY(1, calc.state.displayRow + kBelowPanelOffset);
+  const bool afterBreak = calc.console.closed() && calc.console.exitStatus() == kBreakStatus;
+  if (calc.state.displayRow != 0 && !afterBreak) {
+    screen.gotoXY(1, calc.state.displayRow + kBelowPanelOffset);
+  }
   return calc.console.closed() ? calc.console.exitStatus() : 0;
 }
 

@@ -33,4 +33,14 @@ void showError(Calculator& calc, Refusal why);
 // The message was answered: back to the working colour.
 void endError(Calculator& calc);
 
+// register := the result, where a refused result's value is what the register keeps; a
+// refusal then shows its message, which awaits a key. True when the handler can finish.
+template <typename T>
+bool storeResult(Calculator& calc, T& target, const Checked<T>& result) {
+  target = result.value;
+  if (!result.refused()) return true;
+  showError(calc, result.refusal);
+  return false;
+}
+
 }  // namespace zorbix::shell

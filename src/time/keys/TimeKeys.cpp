@@ -24,11 +24,7 @@ void timeOperatorKey(Calculator& calc) {
   // "=" and Enter are stored like the operators but leave nothing to carry out later.
   if (s.pendingOp == '+' || s.pendingOp == '-') {
     const Checked<Real> result = s.pendingOp == '+' ? hmAdd(s.y, s.x) : hmSub(s.y, s.x);
-    if (result.refused()) {
-      shell::showError(calc, result.refusal);  // x stays as it was
-      return;
-    }
-    s.x = result.value;
+    if (!shell::storeResult(calc, s.x, result)) return;  // refused: x stays as it was
   }
   finishTimeOperator(calc);
 }

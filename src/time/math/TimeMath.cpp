@@ -47,7 +47,7 @@ Checked<Real> combine(Real a, Real b, bool subtract) {
   const Real ma = minuteCount(a);
   const Real mb = minuteCount(b);
   const Real total = subtract ? ma - mb : ma + mb;
-  if (!isFinite(total)) return {a, Refusal::overflow};
+  if (!isFinite(total)) return {b, Refusal::overflow};
   const Real minutes = roundToMinuteGrid(total, totalErrorBound(a, b, ma, mb, total));
   const Real h = trunc(minutes / 60);
   const Real remainder = minutes - 60 * h;
