@@ -3,14 +3,29 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test sanitize fuzz bench install clean soft test-soft aarch64 test-aarch64 \
+.PHONY: all deps build run test sanitize fuzz bench install clean soft test-soft aarch64 test-aarch64 \
 	compare-aarch64 differential no-x87
 
 all: build
 
 # Configuring needs no test library: the tests are set up only where theirs are installed.
 $(BUILD)/CMakeCache.txt:
+	@$(MAKE) --no-print-directory deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+
+# The one library the program links beyond the C++ runtime, GNU MPFR (Debian libmpfr-dev):
+# where it is missing and apt-get can install it (as root), it is installed first;
+# elsewhere make stops and names the package.
+CXX ?= c++
+deps:
+	@if ! printf '#include <mpfr.h>\n' | $(CXX) -E -x c++ - >/dev/null 2>&1; then \
+	  if [ "$$(id -u)" = 0 ] && command -v apt-get >/dev/null; then \
+	    echo "make: GNU MPFR is missing; installing the Debian package libmpfr-dev"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libmpfr-dev >/dev/null; \
+	  else \
+	    echo "make: zorbix needs GNU MPFR: install the Debian package libmpfr-dev" >&2; exit 1; \
+	  fi; \
+	fi
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
