@@ -110,6 +110,8 @@ inline Real trunc(Real v) { return std::trunc(v); }        // toward zero
 inline Real nearbyint(Real v) { return std::nearbyint(v); }  // to nearest, ties to even
 inline long lround(Real v) { return std::lround(v); }      // to nearest, ties away from zero
 inline Real sqrt(Real v) { return std::sqrt(v); }
+// The exact remainder of a / b with the sign of a (a - n * b, n = a / b truncated).
+inline Real fmod(Real a, Real b) { return std::fmod(a, b); }
 
 // x toward y by one unit in the last place; x times 2^n.
 inline Real nextAfter(Real x, Real y) { return std::nextafter(x, y); }
