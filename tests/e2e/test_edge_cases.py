@@ -47,6 +47,36 @@ def shown(rows):
 # (key script, display at the end). Each was a plainly wrong result before; the old
 # result is in the comment.
 DISPLAYS = [
+    # The power and the roots: no infinity in a register, the result judged and not the
+    # exponent, exact powers exact, negative bases only with integer exponents.
+    ("0.1^4933#=", "OV Error"),        # INF
+    ("0.01^2470#=", "OV Error"),       # INF
+    ("0.1#^4941#=", "OV Error"),       # INF
+    ("0.1^4933#=" + F8, "-4933"),      # the exponent stays in x, as after every overflow
+    ("0.1^5000#=", "OV Error"),        # DIV/0 Error
+    ("0^5#=", "DIV/0 Error"),
+    ("1.001^5000=", "148.042836162640547"),    # OV Error
+    ("1^5000=", "1"),                  # OV Error
+    ("0.5^5000=", "0"),                # OV Error
+    ("2^5000=", "1.41246703213942604E+1505"),  # OV Error
+    ("2^16384=", "OV Error"),
+    ("4931.5G", "3.16227766016837933E+4931"),  # OV Error
+    ("4932G", "1.00000000000000000E+4932"),    # OV Error
+    ("4933G", "OV Error"),
+    ("10^12=", "1000000000000"),       # 999999999999.999999
+    ("12G", "1000000000000"),          # 999999999999.999999
+    ("17G", "100000000000000000"),     # 99999999999999999.9
+    ("7^7=", "823543"),                # 823543.000000000001
+    ("5^17=", "762939453125"),         # 762939453125.000001
+    ("999970000299999H", "99999"),     # 99999.0000000000001
+    ("4#^0.5#=", "<0 Error"),          # 0.5
+    ("8#^1.5=", "<0 Error"),           # -22.6274169979695208
+    ("2#^2.5=", "<0 Error"),           # 5.65685424949238019
+    ("2#^3=", "-8"),
+    ("2#^3#=", "-0.125"),
+    ("8#H", "-2"),                     # 2
+    ("27H", "3"),
+    ("0^0=", "0"),
     # Degrees and grads reduced exactly modulo a whole turn.
     ("90t", "DIV/0 Error"),            # -39867976298117107100
     ("270t", "DIV/0 Error"),           # -5444589336769237220
@@ -111,6 +141,18 @@ def file_case(before, after):
                 got = f.read()
             check(got == after, "file holds %r, want %r" % (got, after))
     return case
+
+
+def no_infinity_in_the_results_file():
+    # Before, F2 after 0.1 ^ 4933 # = wrote x=INF and y=INF.
+    with tempfile.TemporaryDirectory() as work:
+        _, status = run_piped("0.1^4933#=" + F8 + F2 + F7, work)
+        check(status == 0, "exit status %r" % status)
+        with open(os.path.join(work, "ERGEBNIS.TXT"), "rb") as f:
+            record = f.read()
+        check(b"INF" not in record and b"x=-4933.000000000000000" in record, "record %r" % record)
+        rows, _ = run_piped("0.1^4933#=" + F8 + F7, work)
+        check(shown(rows) == "-4933:00", "Time shows %r" % shown(rows))
 
 
 def fifo_without_reader():
@@ -209,6 +251,7 @@ def waiting_save_goes_on_once_released():
 
 CASES = ([("display: %r" % keys, display_case(keys, want)) for keys, want in DISPLAYS] +
          [("results file: " + name, file_case(before, after)) for name, before, after in FILES] + [
+    ("results file: no infinity after an overflowing power", no_infinity_in_the_results_file),
     ("results file: a FIFO without a reader is skipped", fifo_without_reader),
     ("results file: a FIFO with a reader is skipped", fifo_with_reader),
     ("lock held elsewhere: SIGTERM ends the waiting save (143)",
