@@ -270,9 +270,9 @@ TEST(TrigKeys, WholeTurnsReduceExactly) {
   }
   // Below a turn nothing changes: the conversion of the angle as given, as before.
   for (const Real a : {1.0L, 30.0L, 45.0L, 89.9L, 135.0L, 359.0L, -200.0L}) {
-    EXPECT_EQ(sinAngle(AngleUnit::deg, a).value, std::sin((a / 180) * kPi)) << static_cast<double>(a);
-    EXPECT_EQ(cosAngle(AngleUnit::grd, a).value, std::cos((a / 200) * kPi)) << static_cast<double>(a);
+    EXPECT_EQ(sinAngle(AngleUnit::deg, a).value, sin(toRadians(AngleUnit::deg, a))) << static_cast<double>(a);
+    EXPECT_EQ(cosAngle(AngleUnit::grd, a).value, cos(toRadians(AngleUnit::grd, a))) << static_cast<double>(a);
   }
   // Radians are not reduced.
-  EXPECT_EQ(sinAngle(AngleUnit::rad, 1e10L).value, std::sin(1e10L));
+  EXPECT_EQ(sinAngle(AngleUnit::rad, 1e10L).value, sin(Real(1e10L)));
 }
