@@ -6,6 +6,8 @@ namespace {
 
 constexpr Real kDegreesPerHalfTurn = 180.0L;
 constexpr Real kGradsPerHalfTurn = 200.0L;
+constexpr Real kDegreesPerQuarterTurn = 90.0L;
+constexpr Real kGradsPerQuarterTurn = 100.0L;
 constexpr Real kHalfPi = 0xC.90FDAA22168C235p-3L;
 // 2^75 - 10240: beyond it the angle in radians is refused.
 constexpr Real kArgumentLimit = 0xF.FFFFFFFFFFFFFFBp+71L;
@@ -31,8 +33,8 @@ struct Reduced {
 };
 
 Reduced reduce(AngleUnit unit, Real a) {
-  const Real quarterTurn = unit == AngleUnit::deg ? 90.0L : unit == AngleUnit::grd ? 100.0L : 0.0L;
-  if (quarterTurn == 0) return {a};
+  if (unit == AngleUnit::rad) return {a};
+  const Real quarterTurn = unit == AngleUnit::deg ? kDegreesPerQuarterTurn : kGradsPerQuarterTurn;
   const Real angle = fmod(a, 4 * quarterTurn);
   if (fmod(angle, quarterTurn) != 0) return {angle};
   const long turns = lround(angle / quarterTurn);  // -3 .. 3, exact
