@@ -104,7 +104,7 @@ TEST(OperatorChain, RefusedOperationsShowTheirMessageAndKeepTheRightOperand) {
       {"7 / 0 =", "DIV/0 Error", 0},
       {"5 \\ 0 . 5 =", "DIV/0 Error", 0.5L},
       {"5 ; 0 . 9 # =", "DIV/0 Error", -0.9L},
-      {"2 ^ 5 0 0 0 =", "OV Error", 5000},
+      {"2 ^ 1 6 3 8 4 =", "OV Error", 16384},
       {"2 1 4 7 4 8 3 6 4 7 . 5 \\ 1 =", "OV Error", 1},
       {"3 0 0 0 0 0 0 0 0 0 O 1 =", "OV Error", 1},
       {"1 & 3 0 0 0 0 0 0 0 0 0 =", "OV Error", 3000000000.0L},
@@ -113,6 +113,16 @@ TEST(OperatorChain, RefusedOperationsShowTheirMessageAndKeepTheRightOperand) {
       {"1 0 0 ^ 3 0 0 0 =", "OV Error", 3000},
       {"0 ^ 5 # =", "DIV/0 Error", -5},
       {"0 ^ 0 . 5 # =", "DIV/0 Error", -0.5L},
+      // Before, 1 / (a positive power below the range) gave an infinity, or "DIV/0 Error"
+      // where that power underflowed to 0, although the base is not 0.
+      {"0 . 1 ^ 4 9 3 3 # =", "OV Error", -4933},
+      {"0 . 0 1 ^ 2 4 7 0 # =", "OV Error", -2470},
+      {"0 . 1 # ^ 4 9 4 1 # =", "OV Error", -4941},
+      {"0 . 1 ^ 5 0 0 0 # =", "OV Error", -5000},
+      // A negative base has no real power with an exponent that is not an integer.
+      {"8 # ^ 1 . 5 =", "<0 Error", 1.5L},
+      {"2 # ^ 2 . 5 =", "<0 Error", 2.5L},
+      {"4 # ^ 0 . 5 # =", "<0 Error", -0.5L},
   };
   for (const RefusedCase& c : cases) {
     CalcHarness h;
@@ -186,41 +196,69 @@ TEST(Power, WorkedResults) {
     Real base, exponent;
     const char* shown;
   };
-  const Real third = 1.0L / 3;
   const Case cases[] = {
       {2, 10, "1024"},       {2, -1, "0.5"},      {5, 0, "1"},         {-5, 0, "1"},
       {0, 5, "0"},           {0, 0, "0"},         {-2, 3, "-8"},       {-2, 2, "4"},
-      {-2, -3, "-0.125"},    {-8, third, "2"},    {27, third, "3"},    {-27, third, "3"},
-      {-2, -2, "0.25"},      {-4, -0.5L, "0.5"},
+      {-2, -3, "-0.125"},    {-2, -2, "0.25"},    {27, 1.0L / 3, "3"},
+      // Exact powers come out exact (before: 999999999999.999999, 823543.000000000001, ...).
+      {10, 12, "1000000000000"},     {7, 7, "823543"},     {5, 17, "762939453125"},
+      {10, 17, "100000000000000000"}, {3, 40, "12157665459056928800"},
+      {1.001L, 5000, "148.042836162640547"},  {1, 5000, "1"},
+      {2, 5000, " 1.41246703213942604E+1505"}, {0.5L, 5000, "0"},
+      {2, 4931.5L, " 3.38394750259638390E+1484"}, {1, 4931.0000001L, "1"},
   };
   for (const Case& c : cases) {
     const Checked<Real> result = power(c.base, c.exponent);
     EXPECT_FALSE(result.refused()) << c.base << " ^ " << c.exponent;
     EXPECT_EQ(decimalDisplayText(result.value), c.shown) << c.base << " ^ " << c.exponent;
   }
+  EXPECT_EQ(power(10, 12).value, 1e12L);
+  EXPECT_EQ(power(3, 40).value, 12157665459056928801.0L);  // 64 bits, exact
+  EXPECT_EQ(power(-3, 41).value, -36472996377170786403.0L);
+  EXPECT_GT(power(0.5L, 5000).value, 0);  // the nearest tiny value, shown as 0
 }
 
-TEST(Power, NegativeBaseTakesItsSignFromTheIntegerPartOfTheExponent) {
-  // -8 ^ 1.5: integer part 1, odd, so negative; -2 ^ 2.5: integer part 2, even.
-  EXPECT_NEAR(static_cast<double>(power(-8, 1.5L).value), -22.627416997969522, 1e-12);
-  EXPECT_NEAR(static_cast<double>(power(-2, 2.5L).value), 5.656854249492381, 1e-12);
+TEST(Power, NegativeBaseNeedsAnIntegerExponent) {
+  // Before, -8 ^ 1.5 gave -22.627... and -2 ^ 2.5 5.656..., the sign from the integer
+  // part of the exponent.
+  for (const Real e : {1.5L, 2.5L, -0.5L, 1.0L / 3, 0.000001L}) {
+    const Checked<Real> result = power(-8, e);
+    EXPECT_EQ(result.refusal, Refusal::negative) << e;
+    EXPECT_EQ(result.value, e) << e;
+  }
+  EXPECT_EQ(power(-2, 3).value, -8);
+  EXPECT_EQ(power(-2, -3).value, -0.125L);
+  EXPECT_EQ(power(-2, 1e20L).refusal, Refusal::overflow);  // an even integer, beyond the range
 }
 
-TEST(Power, ExponentLimit) {
+// The result is judged, not the exponent: a refusal is a result beyond the extended range,
+// and it gives the exponent back.
+TEST(Power, ResultBeyondTheRange) {
   const Checked<Real> big = power(10, 4931);
   EXPECT_FALSE(big.refused());
   EXPECT_GT(big.value, 9.9e4930L);
   EXPECT_LT(big.value, 1.01e4931L);
-  // Beyond the limit the exponent itself comes back, refused.
-  const Checked<Real> beyond = power(10, 4931.0000001L);
-  EXPECT_EQ(beyond.refusal, Refusal::overflow);
-  EXPECT_EQ(beyond.value, 4931.0000001L);
-  EXPECT_EQ(power(3, 4931.5L).refusal, Refusal::overflow);
-  EXPECT_EQ(power(3, 4931.5L).value, 4931.5L);
-  // A negative exponent is never refused for its size.
+  struct Case {
+    Real base, exponent;
+    Refusal refusal;
+  };
+  const Case cases[] = {
+      {10, 4933, Refusal::overflow},          {2, 16384, Refusal::overflow},
+      {100, 3000, Refusal::overflow},         {0.1L, -4933, Refusal::overflow},
+      {0.01L, -2470, Refusal::overflow},      {-0.1L, -4941, Refusal::overflow},
+      {0.1L, -5000, Refusal::overflow},       {-10, 4933, Refusal::overflow},
+      {0, -1, Refusal::divisionByZero},       {0, -0.5L, Refusal::divisionByZero},
+  };
+  for (const Case& c : cases) {
+    const Checked<Real> result = power(c.base, c.exponent);
+    EXPECT_EQ(result.refusal, c.refusal) << c.base << " ^ " << c.exponent;
+    EXPECT_EQ(result.value, c.exponent) << c.base << " ^ " << c.exponent;
+  }
+  // Below the range: 0 or the nearest tiny value, no refusal.
   EXPECT_EQ(power(10, -6000).value, 0);
   EXPECT_FALSE(power(10, -6000).refused());
-  EXPECT_EQ(power(0, -1).refusal, Refusal::divisionByZero);
+  EXPECT_FALSE(power(0.1L, 4940).refused());
+  EXPECT_GT(power(0.1L, 4940).value, 0);
 }
 
 TEST(Factorial, Counts) {

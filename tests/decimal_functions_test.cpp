@@ -77,8 +77,8 @@ TEST(DecimalFunctionKeys, ArithmeticFunctions) {
       {"0 r", "0"},          {"9 r", "3"},        {"9 Q", "3"},
       {"2 r", "1.41421356237309505"},
       {"3 # q", "9"},        {"3 R", "9"},        {"2 # h", "-8"},
-      {"1 . 5 h", "3.375"},  {"8 # H", "2"},      {"2 7 H", "3"},
-      {"2 7 # H", "3"},      {"0 H", "0"},
+      {"1 . 5 h", "3.375"},  {"8 # H", "-2"},     {"2 7 H", "3"},
+      {"2 7 # H", "-3"},     {"0 H", "0"},
       {"2 # . 7 i", "-2"},   {"2 . 7 I", "2"},    {"5 i", "5"},
       {"p", "3.14159265358979324"},
       {"5 <Del>", "0"},      {"2 . 5 q <Del>", "0"},
@@ -113,13 +113,18 @@ TEST(DecimalFunctionKeys, Logarithms) {
 }
 
 TEST(DecimalFunctionKeys, TenToTheXAtItsBounds) {
-  // 4933 fails the key's own guard, 4932 and 4931.5 the power's; 4931 passes.
+  // Above 4932 the key's own guard refuses; 4932 and 4931.5 give their values (before, the
+  // power refused every exponent above 4931).
   const MessageCase messages[] = {
       {"4 9 3 3 G", "OV Error", "4933"},
-      {"4 9 3 2 G", "OV Error", "4932"},
-      {"4 9 3 1 . 5 G", "OV Error", "4931.5"},
+      {"4 9 3 2 . 0 0 1 G", "OV Error", "4932.001"},
   };
   expectMessages(messages);
+  const DisplayCase fits[] = {
+      {"4 9 3 2 G", "1.00000000000000000E+4932"},
+      {"4 9 3 1 . 5 G", "3.16227766016837933E+4931"},
+  };
+  expectDisplays(fits);
 
   CalcHarness h;
   h.press("4 9 3 1 G");

@@ -116,9 +116,47 @@ TEST(EntryLine, SignOnAnExponentFormResult) {
   EXPECT_EQ(h.field().substr(63 - 26), "-1.00000000000000000E+0040");
   EXPECT_EQ(h.state().x, -1e40L);
   EXPECT_EQ(h.state().valCode, 0);
+  // Again on the shown result: x negated back, shown as any positive exponent-form value.
   h.press("#");
-  EXPECT_EQ(h.state().puffer, "1.00000000000000000E+0040");
+  EXPECT_EQ(h.state().puffer, " 1.00000000000000000E+0040");
   EXPECT_EQ(h.state().x, 1e40L);
+}
+
+// "#" on a shown result negates x itself; before, it read the rounded 18-digit text (or
+// "0") back into x: 3 k # * 3 = showed -0.999999999999999999, 10 ^ 40 = k # k "DIV/0 Error".
+TEST(EntryLine, RegressionSignOnAShownResultKeepsEveryBit) {
+  struct Case {
+    const char* keys;
+    const char* display;
+  };
+  const Case cases[] = {
+      {"3 k # * 3 =", "-1"},
+      {"3 k # # * 3 =", "1"},
+      {"1 0 ^ 4 0 = k # k", "-1.00000000000000000E+0040"},
+      {"7 k # + 7 k =", "0"},
+      {"2 r # q", "2"},
+      {"2 . 5 # 3 =", "-2.53"},     // a typed entry: digits after the sign are appended
+      {"5 / 2 = # 3 =", "-2.53"},   // and after the sign of a shown result
+      {"3 k # <BS> =", "-0.33333333333333333"},  // an edit makes the text the entry
+      {"0 #", "0"},
+  };
+  for (const Case& c : cases) {
+    CalcHarness h;
+    h.press(c.keys);
+    EXPECT_EQ(h.display(), c.display) << c.keys;
+  }
+  CalcHarness h;
+  h.press("3 k #");
+  EXPECT_EQ(h.state().x, -(1 / 3.0L));
+  EXPECT_EQ(h.display(), "-0.333333333333333333");
+  h.press("<F7>");  // leaving the mode takes x, not the text
+  EXPECT_EQ(h.state().x, -(1 / 3.0L));
+  CalcHarness tiny;
+  tiny.press("1 0 ^ 4 0 = k");
+  const Real shownAsZero = tiny.state().x;
+  EXPECT_EQ(tiny.display(), "0");
+  tiny.press("#");
+  EXPECT_EQ(tiny.state().x, -shownAsZero);
 }
 
 TEST(EntryLine, SignInTimeModeShowsTheDecimalValue) {

@@ -7,6 +7,8 @@
 #include <mpfr.h>
 
 #include <cinttypes>
+#include <cmath>
+#include <utility>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -88,6 +90,7 @@ struct FunctionCase {
 const FunctionCase kFunctions[] = {
     {"exp", ext::exp, mpfr_exp}, {"log", ext::log, mpfr_log}, {"sin", ext::sin, mpfr_sin},
     {"cos", ext::cos, mpfr_cos}, {"atan", ext::atan, mpfr_atan},
+    {"exp10", ext::exp10, mpfr_exp10}, {"cbrt", ext::cbrt, mpfr_cbrt},
 };
 
 // True and the nearest extended value when the reference settles it.
@@ -157,6 +160,14 @@ std::vector<ExtendedBits> hardArguments(const std::string& name) {
       v.push_back(fromDouble(d));
     }
   }
+  if (name == "exp10") {  // exact powers, and the guards of "G"
+    for (double d : {12.0, 17.0, 27.0, 4931.0, 4931.5, 4932.0, 4932.5, -4931.0, -4950.0, -4952.0}) {
+      v.push_back(fromDouble(d));
+    }
+  }
+  if (name == "cbrt") {  // exact cubes
+    for (double d : {8.0, 27.0, 999970000299999.0, 1e15, 0.125}) v.push_back(fromDouble(d));
+  }
   const std::size_t n = v.size();
   for (std::size_t i = 0; i < n; ++i) v.push_back(bits(v[i].signExponent ^ 0x8000, v[i].significand));
   v.push_back(bits(0x0000, 0));
@@ -177,7 +188,7 @@ std::vector<ExtendedBits> randomArguments(const std::string& name, std::uint64_t
       case 1: field = 0x3FFF - 5 + static_cast<int>(rng() % 20); break;
       default: field = 1 + static_cast<int>(rng() % 0x7FFE); break;
     }
-    if (name == "exp" && field > 0x400C) field = 0x3FFF + static_cast<int>(rng() % 14);
+    if ((name == "exp" || name == "exp10") && field > 0x400C) field = 0x3FFF + static_cast<int>(rng() % 14);
     v.push_back(bits(static_cast<std::uint16_t>(sign | field), rng() | (1ULL << 63)));
   }
   return v;
@@ -202,6 +213,73 @@ TEST(ExtendedFunctions, CorrectlyRoundedOnHardAndRandomArguments) {
     EXPECT_EQ(wrong, 0) << f.name;
   }
   std::printf("%d arguments checked\n", checked);
+}
+
+// The power: base and exponent from a table of hard pairs (exact powers, the edges of the
+// range, negative bases with integer exponents) and a seeded random run.
+bool powerReference(ExtendedBits base, ExtendedBits exponent, ExtendedBits& nearest) {
+  mpfr_t b, e, low, high;
+  mpfr_inits2(64, b, e, static_cast<mpfr_ptr>(nullptr));
+  mpfr_inits2(kReferencePrecision, low, high, static_cast<mpfr_ptr>(nullptr));
+  setExact(b, base);
+  setExact(e, exponent);
+  mpfr_pow(low, b, e, MPFR_RNDD);
+  mpfr_pow(high, b, e, MPFR_RNDU);
+  const ExtendedBits fromLow = toExtended(low, MPFR_RNDN);
+  const ExtendedBits fromHigh = toExtended(high, MPFR_RNDN);
+  mpfr_clears(b, e, low, high, static_cast<mpfr_ptr>(nullptr));
+  nearest = fromLow;
+  return fromLow.signExponent == fromHigh.signExponent && fromLow.significand == fromHigh.significand;
+}
+
+TEST(ExtendedFunctions, PowerCorrectlyRounded) {
+  std::vector<std::pair<ExtendedBits, ExtendedBits>> pairs;
+  for (const auto& [b, e] : std::vector<std::pair<double, double>>{
+           {10, 12}, {7, 7}, {5, 17}, {10, 17}, {3, 40}, {1.001, 5000}, {1, 5000}, {0.5, 5000},
+           {2, 5000}, {2, 4931.5}, {10, 4931}, {10, 4932}, {2, 16383.5}, {2, 16384},
+           {0.1, -4931}, {0.1, -4933}, {0.01, -2470}, {0.1, -5000}, {-0.1, -4941}, {-2, 3},
+           {-2, -3}, {-3, 41}, {-7, 22}, {27, 1.0 / 3}, {0.5, 16445}, {0.5, 16446}, {1e-300, 16.5}}) {
+    pairs.emplace_back(fromDouble(b), fromDouble(e));
+  }
+  std::mt19937_64 rng(15);
+  for (int i = 0; i < 3000; ++i) {
+    // Bases of any size, exponents from tiny to a few thousand; a negative base only with
+    // an integer exponent.
+    const int field = 0x3FFF - 60 + static_cast<int>(rng() % 120);
+    const ExtendedBits base = bits(static_cast<std::uint16_t>(field), rng() | (1ULL << 63));
+    const double exponent = std::ldexp(static_cast<double>(rng() % 2000000) - 1000000.0,
+                                       -static_cast<int>(rng() % 24));
+    pairs.emplace_back(base, fromDouble(exponent));
+    if (i % 4 == 0) {
+      pairs.emplace_back(bits(base.signExponent | 0x8000, base.significand),
+                         fromDouble(static_cast<double>(static_cast<int>(rng() % 600) - 300)));
+    }
+  }
+  int wrong = 0;
+  for (const auto& [b, e] : pairs) {
+    ExtendedBits want;
+    ASSERT_TRUE(powerReference(b, e, want)) << "pow(" << hex(b) << ", " << hex(e) << ") too close to a halfway point";
+    const ExtendedBits got = ext::power(b, e);
+    if ((got.signExponent != want.signExponent || got.significand != want.significand) && wrong++ < 3) {
+      ADD_FAILURE() << "pow(" << hex(b) << ", " << hex(e) << ") = " << hex(got) << ", nearest " << hex(want);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  std::printf("%zu pairs checked\n", pairs.size());
+}
+
+// The remainder is exact: a - n * b, the sign of a.
+TEST(ExtendedFunctions, RemainderIsExact) {
+  struct Case {
+    double a, b, want;
+  };
+  for (const Case& c : {Case{3630, 360, 30}, Case{-450, 360, -90}, Case{360000000000030.0, 360, 30},
+                        Case{1e22, 360, 280}, Case{0x1p70, 400, 224}, Case{-0.5, 360, -0.5}}) {
+    const ExtendedBits got = ext::remainder(fromDouble(c.a), fromDouble(c.b));
+    const ExtendedBits want = fromDouble(c.want);
+    EXPECT_TRUE(got.signExponent == want.signExponent && got.significand == want.significand)
+        << c.a << " mod " << c.b << " = " << hex(got);
+  }
 }
 
 // The values outside every function's domain or range, as the x87 library gives them.

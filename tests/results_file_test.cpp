@@ -1,8 +1,10 @@
-// The F2 record, byte for byte, and its append to the results file: the end-of-file mark,
-// files that cannot be opened, failures that must leave earlier records intact, and many
-// processes saving at once.
+// The F2 record, byte for byte, and its append to the results file: the end-of-file marks
+// and the line end before the record, files that cannot be opened (FIFOs and devices
+// among them), the wait for another save's lock, failures that must leave earlier records
+// intact, and many processes saving at once.
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -220,44 +222,54 @@ TEST_F(ResultsFileTest, LinkIsWrittenThrough) {
   EXPECT_EQ(readBytes(target), "kept\r\n" + kStartRecord);
 }
 
-// --- The end-of-file mark --------------------------------------------------------------
+// --- The end-of-file marks, and the line end before the record -------------------------
 
 struct MarkCase {
   const char* name;
   std::string existing;
-  std::string keptBeforeRecord;
+  std::string keptBeforeRecord;  // the old content kept, with the line end a save adds
 };
 
 void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
 
 class EndOfFileMark : public ResultsFileTest, public testing::WithParamInterface<MarkCase> {};
 
-TEST_P(EndOfFileMark, CutsOnlyAtFirstMarkInLast128Bytes) {
+TEST_P(EndOfFileMark, CutsOnlyARunOfMarksThatEndsTheFile) {
   writeBytes(path, GetParam().existing);
   saveResults(calc.calc);
   EXPECT_EQ(readBytes(path), GetParam().keptBeforeRecord + kStartRecord);
-  // The next save appends after the record: the cut mark is gone.
+  // The next save appends after the record: the cut marks are gone.
   saveResults(calc.calc);
   EXPECT_EQ(readBytes(path), GetParam().keptBeforeRecord + kStartRecord + kStartRecord);
 }
 
 const std::string kA200(200, 'a');
 const std::string kMark(1, '\x1a');
+const std::string kLine = "line\r\n";
 
+// A mark followed by any other byte is text and stays; before, the save cut the file at
+// the first mark of its last 128 bytes, whatever followed it, and glued the record onto
+// what was left ("keep\x1aafter-the-mark" became "keep" and the record).
 INSTANTIATE_TEST_SUITE_P(
     Cases, EndOfFileMark,
     testing::Values(
-        MarkCase{"MarkLastByte", "abc" + kMark, "abc"},
-        MarkCase{"MarkWithTailInWindow", kA200 + kMark + std::string(50, 'b'), kA200},
-        MarkCase{"FirstMarkInWindowCounts", kA200 + kMark + "bb" + kMark + "cc", kA200},
-        MarkCase{"MarkOnFirstByteOfWindow", kA200 + kMark + std::string(127, 'b'), kA200},
-        MarkCase{"MarkJustBeforeWindowIsKept", kA200 + kMark + std::string(128, 'b'),
-                 kA200 + kMark + std::string(128, 'b')},
-        MarkCase{"EarlyMarkKeptLaterOneCuts",
-                 "x" + kMark + std::string(300, 'b') + kMark + "cc",
-                 "x" + kMark + std::string(300, 'b')},
-        MarkCase{"ShortFileWithMark", "ab" + kMark + "cd", "ab"},
-        MarkCase{"FileIsOnlyAMark", kMark, ""}),
+        MarkCase{"MarkLastByte", kLine + kMark, kLine},
+        MarkCase{"RunOfMarks", kLine + std::string(40, '\x1a'), kLine},
+        MarkCase{"RunBeginsOnFirstByteOfWindow", kA200 + "\n" + std::string(128, '\x1a'),
+                 kA200 + "\n"},
+        MarkCase{"RunBeginsJustBeforeWindowIsKept", kA200 + "\n" + std::string(129, '\x1a'),
+                 kA200 + "\n" + std::string(129, '\x1a') + "\r\n"},
+        MarkCase{"RegressionTextAfterTheMarkStays", "keep" + kMark + "after-the-mark",
+                 "keep" + kMark + "after-the-mark\r\n"},
+        MarkCase{"MarkWithTextInWindowStays", kA200 + kMark + std::string(50, 'b') + "\r\n",
+                 kA200 + kMark + std::string(50, 'b') + "\r\n"},
+        MarkCase{"OnlyTheLastRunIsCut", "x" + kMark + "bb" + kMark + kMark + "cc\r\n" + kMark + kMark,
+                 "x" + kMark + "bb" + kMark + kMark + "cc\r\n"},
+        MarkCase{"KeptTextWithoutLineEndGetsOne", "no line end" + kMark, "no line end\r\n"},
+        MarkCase{"TextWithoutMarkOrLineEnd", "abc", "abc\r\n"},
+        MarkCase{"LineFeedAloneIsALineEnd", "abc\n", "abc\n"},
+        MarkCase{"LongFileWithoutLineEnd", kA200 + kA200, kA200 + kA200 + "\r\n"},
+        MarkCase{"FileIsOnlyMarks", kMark + kMark + kMark, ""}),
     [](const testing::TestParamInfo<MarkCase>& info) { return info.param.name; });
 
 // --- Files that cannot be opened or created: silent, nothing changed -------------------
@@ -297,7 +309,24 @@ INSTANTIATE_TEST_SUITE_P(
                          return d + "/ERGEBNIS.TXT";
                        }},
         UnopenableCase{"ParentMissing",
-                       [](const std::string& d) { return d + "/missing/ERGEBNIS.TXT"; }}),
+                       [](const std::string& d) { return d + "/missing/ERGEBNIS.TXT"; }},
+        // Only a regular file takes a record. Before, a FIFO held the program in open for
+        // good, and a device was written to.
+        UnopenableCase{"RegressionFifoWithoutReader",
+                       [](const std::string& d) {
+                         EXPECT_EQ(::mkfifo((d + "/ERGEBNIS.TXT").c_str(), 0666), 0);
+                         return d + "/ERGEBNIS.TXT";
+                       }},
+        UnopenableCase{"LinkToADevice",
+                       [](const std::string& d) {
+                         EXPECT_EQ(::symlink("/dev/full", (d + "/ERGEBNIS.TXT").c_str()), 0);
+                         return d + "/ERGEBNIS.TXT";
+                       }},
+        UnopenableCase{"LinkToNull",
+                       [](const std::string& d) {
+                         EXPECT_EQ(::symlink("/dev/null", (d + "/ERGEBNIS.TXT").c_str()), 0);
+                         return d + "/ERGEBNIS.TXT";
+                       }}),
     [](const testing::TestParamInfo<UnopenableCase>& info) { return info.param.name; });
 
 // Runs body in a child process as an ordinary user, so that permission bits bind even when
@@ -339,25 +368,72 @@ TEST_F(ResultsFileTest, ReadOnlyDirectoryCreatesNothing) {
 
 // --- Failed writes: the program ends with the errno, earlier bytes stay --------------------
 
-TEST_F(ResultsFileTest, FullDeviceEndsProgramWithItsErrno) {
-  ASSERT_EQ(::symlink("/dev/full", path.c_str()), 0);
-  const std::string image = screenImage(calc.screen);
-  const CalcState before = calc.state();
+// --- Another program's lock: waited for in steps that can give the save up ----------------
+
+// Holds the results file's lock through an open file of its own, as another program would.
+struct HeldLock {
+  explicit HeldLock(const std::string& path)
+      : fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+    locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+  }
+  ~HeldLock() { if (fd >= 0) ::close(fd); }
+  void release() { ::flock(fd, LOCK_UN); }
+  int fd;
+  bool locked = false;
+};
+
+// Before, F2 blocked in flock for as long as the other program held the lock, with the
+// terminating signals held back.
+TEST_F(ResultsFileTest, RegressionAHeldLockIsWaitedForInStepsThatCanGiveUp) {
+  writeBytes(path, "earlier\r\n");
+  HeldLock other(path);
+  ASSERT_TRUE(other.locked);
+  std::vector<int> steps;
+  calc.calc.waitAside = [&steps](int milliseconds) {
+    steps.push_back(milliseconds);
+    return steps.size() < 8;  // then the user types Ctrl+C, say
+  };
   saveResults(calc.calc);
-  ASSERT_TRUE(calc.console.closed());
-  EXPECT_EQ(calc.console.exitStatus(), ENOSPC);
-  const std::string& report = calc.console.report();
-  EXPECT_EQ(report.find('\n'), std::string::npos) << report;
-  EXPECT_NE(report.find(path), std::string::npos) << report;
-  EXPECT_NE(report.find(std::strerror(ENOSPC)), std::string::npos) << report;
-  EXPECT_EQ(screenImage(calc.screen), image);
-  EXPECT_TRUE(stateFields(calc.state()) == stateFields(before));
+  EXPECT_EQ(readBytes(path), "earlier\r\n");  // given up: nothing written
+  EXPECT_FALSE(calc.console.closed());
+  EXPECT_EQ(steps, (std::vector<int>{1, 2, 4, 8, 16, 32, 32, 32}));
 }
 
-TEST_F(ResultsFileTest, FullDeviceThroughF2EndsTheKeyLoop) {
-  ASSERT_EQ(::symlink("/dev/full", path.c_str()), 0);
-  EXPECT_FALSE(calc.press("<F2> 1"));
-  EXPECT_EQ(calc.exitStatus(), ENOSPC);
+TEST_F(ResultsFileTest, TheSaveGoesOnOnceTheLockIsReleased) {
+  writeBytes(path, "earlier\r\n" + kMark);
+  HeldLock other(path);
+  ASSERT_TRUE(other.locked);
+  int waits = 0;
+  FileCalls calls;
+  calls.waitForLock = [&](int) {
+    if (++waits == 3) other.release();
+    return true;
+  };
+  saveResults(calc.calc, calls);
+  EXPECT_EQ(waits, 3);
+  EXPECT_EQ(readBytes(path), "earlier\r\n" + kStartRecord);
+  EXPECT_FALSE(calc.console.closed());
+}
+
+TEST_F(ResultsFileTest, AFreeLockIsNotWaitedFor) {
+  bool waited = false;
+  calc.calc.waitAside = [&waited](int) { return waited = true, true; };
+  EXPECT_TRUE(calc.press("<F2>"));
+  EXPECT_FALSE(waited);
+  EXPECT_EQ(readBytes(path), kStartRecord);
+}
+
+// A FIFO with a reader opens, but takes no record: nothing reaches the reader.
+TEST_F(ResultsFileTest, FifoWithAReaderGetsNothing) {
+  ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  EXPECT_TRUE(calc.press("<F2> 1"));
+  char byte;
+  EXPECT_EQ(::read(reader, &byte, 1), 0);  // no writer left and nothing written
+  ::close(reader);
+  EXPECT_FALSE(calc.console.closed());
+  EXPECT_EQ(calc.display(), "1");
 }
 
 // Saves in a child whose file size limit lies inside the record, the way a disk fills up in
@@ -387,10 +463,50 @@ TEST_F(ResultsFileTest, RegressionPartRecordLeftOnFullDisk) {
   EXPECT_EQ(readBytes(path), earlier);
 }
 
+TEST_F(ResultsFileTest, FullDiskEndsProgramWithItsErrno) {
+  writeBytes(path, "earlier\r\n");
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{20, 20};
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(99);
+    const std::string image = screenImage(calc.screen);
+    const CalcState before = calc.state();
+    saveResults(calc.calc);
+    const std::string& report = calc.console.report();
+    const bool good = report.find('\n') == std::string::npos &&
+                      report.find(path) != std::string::npos &&
+                      report.find(std::strerror(EFBIG)) != std::string::npos &&
+                      screenImage(calc.screen) == image &&
+                      stateFields(calc.state()) == stateFields(before);
+    ::_exit(!calc.console.closed() ? 0 : good ? calc.console.exitStatus() : 98);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), EFBIG);
+  EXPECT_EQ(readBytes(path), "earlier\r\n");
+}
+
+TEST_F(ResultsFileTest, FullDiskThroughF2EndsTheKeyLoop) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{20, 20};
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(99);
+    const bool ended = !calc.press("<F2> 1");
+    ::_exit(ended ? calc.exitStatus() : 0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), EFBIG);
+}
+
 TEST_F(ResultsFileTest, RegressionCutMarkLostOnFullDisk) {
-  const std::string earlier = kStartRecord + kMark + "tail after the mark";
+  const std::string earlier = kStartRecord + "tail without a line end" + kMark + kMark;
   writeBytes(path, earlier);
-  // Room for the old bytes, not for the record after the cut.
+  // Room for the old bytes, not for the line end and the record after the cut.
   EXPECT_EQ(saveWithSizeLimit(calc, static_cast<off_t>(earlier.size()) + 5), EFBIG);
   EXPECT_EQ(readBytes(path), earlier);
 }
@@ -398,7 +514,7 @@ TEST_F(ResultsFileTest, RegressionCutMarkLostOnFullDisk) {
 // An append-only file (chattr +a) takes records but refuses the cut at the mark: the save
 // fails before anything is written, and the program ends on it.
 TEST_F(ResultsFileTest, AppendOnlyFileRefusingTheCutIsLeftAlone) {
-  const std::string earlier = "earlier\r\n" + kMark + "tail";
+  const std::string earlier = "earlier\r\ntail" + kMark;
   writeBytes(path, earlier);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
@@ -430,7 +546,7 @@ void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 class InjectedFault : public ResultsFileTest, public testing::WithParamInterface<FaultCase> {};
 
 TEST_P(InjectedFault, EndsProgramAndLeavesEarlierBytes) {
-  const std::string earlier = "earlier\r\n" + kStartRecord + kMark + "tail";
+  const std::string earlier = "earlier\r\n" + kStartRecord + "tail" + kMark;
   writeBytes(path, earlier);
   FileCalls calls;
   GetParam().inject(calls);
@@ -500,7 +616,7 @@ TEST_F(ResultsFileTest, ConcurrentSavesNeverInterleaveOrGetLost) {
   constexpr int kProcesses = 8;
   constexpr int kSavesEach = 200;
   // The first saves race for the mark: a cut outside the lock would drop a record.
-  writeBytes(path, "earlier\r\n" + kMark + "old tail");
+  writeBytes(path, "earlier\r\n" + kMark + kMark);
 
   // Each save its own record: the entry names the process and the save.
   auto stateFor = [](CalcState& s, int process, int save) {

@@ -213,6 +213,51 @@ TEST(TerminalKeys, ResizeWhileWaitingIsReportedAndReadingGoesOn) {
   EXPECT_EQ(result, 0);
 }
 
+// Waiting aside (F2 waiting for another program's lock): the keys that arrive are decoded
+// and kept in order for the key loop; a Ctrl+C or Ctrl+\\ among them ends the wait.
+TEST(TerminalKeys, WaitingAsideKeepsTheKeysAndEndsOnCtrlCOrCtrlBackslash) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool goOn;                // what the wait says
+    std::vector<int> codes;   // what the key loop reads then, in order
+  };
+  const Case cases[] = {
+      {"nothing typed", "", true, {}},
+      {"digits", "12", true, {'1', '2'}},
+      {"an extended key", "\x1b[19~", true, {0, 66}},
+      {"Ctrl+C after digits", "5\x03" "7", false, {'5', 3, '7'}},
+      {"Ctrl+\\", "\x1c", false, {console::kBreak}},
+  };
+  for (const Case& c : cases) {
+    Pipe pipe;
+    TerminalKeys keys(pipe.read, {});
+    if (!c.bytes.empty()) pipe.send(c.bytes);
+    EXPECT_EQ(keys.waitAside(10), c.goOn) << c.name;
+    EXPECT_EQ(keys.waitAside(10), c.goOn) << c.name << " (again)";
+    pipe.closeWrite();
+    for (const int code : c.codes) EXPECT_EQ(keys.nextCode(), code) << c.name;
+    EXPECT_EQ(keys.nextCode(), console::kInputClosed) << c.name;
+    EXPECT_EQ(keys.closedStatus(), 0) << c.name;
+  }
+}
+
+TEST(TerminalKeys, WaitingAsideEndsOnATerminatingSignal) {
+  const int result = inChild(
+      [](int readyFd) {
+        console::tty::installSignalHandlers(-1);
+        Pipe input;  // nothing ever arrives
+        TerminalKeys keys(input.read, {});
+        [[maybe_unused]] ssize_t n = ::write(readyFd, "r", 1);
+        int waits = 0;
+        while (keys.waitAside(50)) ++waits;  // the signals are let in during the wait
+        const int code = keys.nextCode();
+        return code == console::kInputClosed ? keys.closedStatus() : 1;
+      },
+      SIGTERM);
+  EXPECT_EQ(result, 143);
+}
+
 // ---------------------------------------------------------------------------------------
 // The program on pipes: keys from standard input, the final screen as text.
 

@@ -236,6 +236,44 @@ TEST(TimeKeys, WholeMinutesWithLargeHourCounts) {
   EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, first: " << wrong.front();
 }
 
+// Where the 18 digits of the display leave the minutes one or two digits, their rounding
+// must not show 60: 12345678901234567:30 + 0:29 = showed 12345678901234567:60.
+TEST(TimeKeys, RegressionNoSixtyMinutesWhereTheDigitsRunOut) {
+  const KeyCase cases[] = {
+      {"12345678901234567:30 + 0:29 =", "12345678901234568:00"},
+      {"12345678901234567:30 # - 0:29 =", "-12345678901234568:00"},
+      {"1234567890123456:30 + 0:29.6 =", "1234567890123457:00"},
+      // A typed, uncarried h:60 is still shown as typed, as 1:75 is.
+      {"12345678901234567:6 =", "12345678901234567:60"},
+      {"1:6 =", "1:60"},
+  };
+  for (const KeyCase& c : cases) {
+    TimeCalc h;
+    h.press(c.keys);
+    EXPECT_EQ(h.display(), c.shown) << c.keys;
+  }
+  const long hourCounts[] = {123456789012345, 999999999999999, 1234567890123456,
+                             9999999999999999, 12345678901234567, 99999999999999998};
+  std::vector<std::string> wrong;
+  for (const long hours : hourCounts) {
+    TimeCalc h;
+    for (long ma = 0; ma < 60; ++ma) {
+      for (long mb = 0; mb < 60; ++mb) {
+        for (const char* op : {" + ", " - ", " # - "}) {
+          const std::string keys = typed(hours, ma) + op + typed(0, mb) + " =";
+          h.press(keys);
+          const std::string shown = h.display();
+          const std::size_t colon = shown.find(':');
+          if (colon == std::string::npos || std::stoi(shown.substr(colon + 1, 2)) >= 60) {
+            wrong.push_back(keys + " shows " + shown);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, first: " << wrong.front();
+}
+
 TEST(TimeMath, FractionalMinutesKeepTheirDecimals) {
   struct Case {
     Real a, b;

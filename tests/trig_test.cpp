@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "decimal/math/Trig.h"
 #include "support/CalcHarness.h"
@@ -225,4 +226,53 @@ TEST(TrigKeys, RefusedArgumentKeepsTheChain) {
   CalcHarness h;
   h.press("<F8> 2 * " + typedWithZeros("1", 23) + "s <Space> =");
   EXPECT_EQ(h.state().x, 2e23L);
+}
+
+// Degrees and grads are reduced exactly modulo a whole turn before the conversion to
+// radians: whole quarter turns give exact results, a large angle the result of its place
+// on the circle. Before, the rounded pi of the conversion made 90 t a huge number, 180 s
+// "-0" and 3630 s 0.499999999999999998.
+TEST(TrigKeys, WholeTurnsReduceExactly) {
+  const DisplayCase exact[] = {
+      {"9 0 t", "DIV/0 Error"},         {"2 7 0 t", "DIV/0 Error"},
+      {"4 5 0 t", "DIV/0 Error"},       {"9 0 # t", "DIV/0 Error"},
+      {"<F10> 1 0 0 t", "DIV/0 Error"}, {"<F10> 3 0 0 # t", "DIV/0 Error"},
+      {"1 8 0 s", "0"},                 {"9 0 c", "0"},
+      {"2 7 0 c", "0"},                 {"3 6 0 s", "0"},
+      {"1 8 0 t", "0"},                 {"1 8 0 # t", "0"},
+      {"3 6 0 t", "0"},                 {"2 7 0 s", "-1"},
+      {"4 5 0 s", "1"},                 {"4 5 0 # s", "-1"},
+      {"7 2 0 c", "1"},                 {"5 4 0 # c", "-1"},
+      {"3 6 0 9 0 c", "0"},             {"3 6 0 9 0 s", "1"},
+      {"3 6 3 0 s", "0.5"},             {"3 6 3 0 # s", "-0.5"},
+      {"<F10> 2 0 0 s", "0"},           {"<F10> 1 0 0 c", "0"},
+      {"<F10> 3 0 0 s", "-1"},          {"<F10> 4 0 0 c", "1"},
+      {"<F10> 5 0 0 s", "1"},           {"<F10> 2 0 0 # c", "-1"},
+  };
+  for (const DisplayCase& c : exact) {
+    CalcHarness h;
+    h.press(c.keys);
+    const std::string shown = h.display();
+    EXPECT_EQ(shown.compare(0, std::strlen(c.display), c.display), 0) << c.keys << ": " << shown;
+  }
+  EXPECT_EQ(displayAfter(typedWithZeros("36", 12) + "3 0 s"), "0.5");  // 360000000000030 degrees
+  // An angle of more than a turn gives the result of the same angle less than a turn.
+  const std::pair<std::string, std::string> sameAs[] = {
+      {"3 9 0 c", "3 0 c"},
+      {"7 5 0 t", "3 0 t"},
+      {"3 7 0 # s", "1 0 # s"},
+      {"1 0 0 0 0 0 0 0 0 0 4 5 t", "3 2 5 t"},  // 10^10 is 280 modulo 360
+      {"<F10> 4 3 0 s", "<F10> 3 0 s"},
+      {"<F10> 8 5 0 # c", "<F10> 5 0 # c"},
+  };
+  for (const auto& [large, small] : sameAs) {
+    EXPECT_EQ(displayAfter(large), displayAfter(small)) << large;
+  }
+  // Below a turn nothing changes: the conversion of the angle as given, as before.
+  for (const Real a : {1.0L, 30.0L, 45.0L, 89.9L, 135.0L, 359.0L, -200.0L}) {
+    EXPECT_EQ(sinAngle(AngleUnit::deg, a).value, sin(toRadians(AngleUnit::deg, a))) << static_cast<double>(a);
+    EXPECT_EQ(cosAngle(AngleUnit::grd, a).value, cos(toRadians(AngleUnit::grd, a))) << static_cast<double>(a);
+  }
+  // Radians are not reduced.
+  EXPECT_EQ(sinAngle(AngleUnit::rad, 1e10L).value, sin(Real(1e10L)));
 }

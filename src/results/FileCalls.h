@@ -1,5 +1,6 @@
 // The system calls through which a save writes, syncs and closes the results file, so
-// that a test can make any one of them fail the way a full or broken disk does.
+// that a test can make any one of them fail the way a full or broken disk does; and the
+// wait for a lock another save holds.
 #pragma once
 
 #include <fcntl.h>
@@ -29,6 +30,9 @@ struct FileCalls {
   std::function<ssize_t(int fd, const void* data, std::size_t size)> write = ::write;
   std::function<int(int fd)> sync = syncData;
   std::function<int(int fd)> close = ::close;
+  // Waits one short step while the lock is held elsewhere; false gives the save up, and it
+  // writes nothing. Empty: a plain sleep of the step.
+  std::function<bool(int milliseconds)> waitForLock;
 };
 
 // saveResults with these calls in place of the system's own.

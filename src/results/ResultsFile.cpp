@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
 #include "entry/text/NumberText.h"
@@ -18,8 +20,10 @@ namespace zorbix::results {
 namespace {
 
 constexpr char kEndOfFileMark = 26;
-constexpr off_t kMarkWindow = 128;  // a mark counts only among the file's last 128 bytes
-constexpr int kOpenFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY;
+constexpr off_t kMarkWindow = 128;  // marks are cut only where they begin in the last 128 bytes
+// Without blocking: a FIFO or a device by that name must not hold the program in open.
+constexpr int kOpenFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+constexpr int kLongestLockStepMs = 32;  // steps of waiting for another save's lock: 1, 2, 4 .. 32 ms
 
 void addLine(std::string& record, std::string_view line) {
   record += line;
@@ -54,19 +58,31 @@ int openForAppend(const std::string& path, bool& created) {
   return fd;
 }
 
-// The bytes from the first end-of-file mark among the last 128 bytes of the file on to its
-// end, or nothing when there is no mark there. The write descriptor cannot read, so the
-// path is opened again for reading, and only trusted if it is still the same file.
-std::string markedTail(const std::string& path, const struct stat& file) {
-  if (!S_ISREG(file.st_mode) || file.st_size == 0) return {};
+// What the end of the old content asks of a save: the run of end-of-file marks that ends
+// the file, cut before the record (DOS and CP/M pad a file's last block with them), and
+// whether the content kept ends inside a line, so that the record needs a line end first.
+// A mark followed by any other byte is the user's text and stays.
+struct FileEnd {
+  std::string padding;        // the bytes 26 to cut, at most 128 of them
+  bool needsLineEnd = false;  // the kept content ends with a byte other than LF
+};
+
+// The write descriptor cannot read, so the path is opened again for reading, and only
+// trusted if it is still the same file. A file that cannot be read is appended to as it
+// stands.
+FileEnd readFileEnd(const std::string& path, const struct stat& file) {
+  if (file.st_size == 0) return {};
   Descriptor reader(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   struct stat again {};
   if (reader.get() < 0 || ::fstat(reader.get(), &again) != 0 ||
       again.st_dev != file.st_dev || again.st_ino != file.st_ino) {
-    return {};  // a file that cannot be read is appended to as it stands
+    return {};
   }
-  const off_t start = file.st_size > kMarkWindow ? file.st_size - kMarkWindow : 0;
-  char window[kMarkWindow];
+  // The last 128 bytes and the one before them, which tells whether a run of marks over
+  // the whole window began before it.
+  constexpr off_t kRead = kMarkWindow + 1;
+  const off_t start = file.st_size > kRead ? file.st_size - kRead : 0;
+  char window[kRead];
   const std::size_t wanted = static_cast<std::size_t>(file.st_size - start);
   std::size_t got = 0;
   while (got < wanted) {
@@ -75,9 +91,15 @@ std::string markedTail(const std::string& path, const struct stat& file) {
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
+  if (got != wanted) return {};  // the file changed under us: appended to as it stands
   const std::string_view read(window, got);
-  const std::size_t mark = read.find(kEndOfFileMark);
-  return mark == std::string_view::npos ? std::string() : std::string(read.substr(mark));
+  const std::size_t lastOther = read.find_last_not_of(kEndOfFileMark);
+  const std::size_t run = lastOther == std::string_view::npos ? got : got - lastOther - 1;
+  FileEnd end;
+  if (run > 0 && run <= static_cast<std::size_t>(kMarkWindow)) end.padding.assign(run, kEndOfFileMark);
+  const std::size_t kept = got - end.padding.size();
+  end.needsLineEnd = kept > 0 && read[kept - 1] != '\n';
+  return end;
 }
 
 // Writes all of bytes, going on after short writes and interrupted calls. 0 or an errno.
@@ -94,15 +116,36 @@ int writeAll(const FileCalls& calls, int fd, std::string_view bytes) {
   return 0;
 }
 
-// Flushes the file to the disk. A device that cannot be synced (a terminal, /dev/null)
-// has nothing in a cache to lose, so that refusal is no failure there.
-int syncFile(const FileCalls& calls, int fd, bool regular) {
+// Flushes the file to the disk.
+int syncFile(const FileCalls& calls, int fd) {
   while (calls.sync(fd) != 0) {
     if (errno == EINTR) continue;
-    if (!regular && (errno == EINVAL || errno == EROFS)) return 0;
     return errno != 0 ? errno : EIO;
   }
   return 0;
+}
+
+// One step of waiting for the lock where the program has wired in no wait of its own.
+bool sleepStep(int milliseconds) {
+  const timespec step{0, static_cast<long>(milliseconds) * 1000000L};
+  ::nanosleep(&step, nullptr);
+  return true;
+}
+
+// Takes the lock without blocking on it: while another save holds it, the save waits in
+// short steps, and the wait may give it up (a terminating signal, a typed Ctrl+C). flock
+// and not fcntl: its lock belongs to this open file, so closing the reading descriptor, or
+// the first of the two below, does not drop it. Where the file system has no locks, the
+// save goes on unlocked: O_APPEND still keeps it whole. False: given up.
+bool lockFile(const FileCalls& calls, int fd) {
+  int step = 1;
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return true;
+    if (!(calls.waitForLock ? calls.waitForLock(step) : sleepStep(step))) return false;
+    step = std::min(2 * step, kLongestLockStepMs);
+  }
 }
 
 // A file this save created survives a crash only once its directory entry is on disk too.
@@ -149,34 +192,38 @@ std::string resultsRecord(const CalcState& state) {
   return record;
 }
 
-void saveResults(Calculator& calc) { saveResults(calc, FileCalls{}); }
+void saveResults(Calculator& calc) {
+  FileCalls calls;
+  calls.waitForLock = calc.waitAside;
+  saveResults(calc, calls);
+}
 
 void saveResults(Calculator& calc, const FileCalls& calls) {
   const std::string& path = calc.resultsPath;
-  const std::string record = resultsRecord(calc.state);
+  std::string record = resultsRecord(calc.state);
 
-  // Step 1: open. A file that can be neither opened nor created is no save and no message.
+  // Step 1: open. A file that can be neither opened nor created is no save and no message;
+  // so is anything but a regular file (a FIFO, a device, a directory).
   bool created = false;
   Descriptor file(openForAppend(path, created));
   if (file.get() < 0) return;
-
-  // Step 2: lock. flock and not fcntl: its lock belongs to this open file, so closing the
-  // reading descriptor, or the first of the two below, does not drop it. Other saves wait
-  // here; the mark, the length and the append below are all theirs or all ours. Where the
-  // file system has no locks, the save goes on unlocked: O_APPEND still keeps it whole.
-  while (::flock(file.get(), LOCK_EX) != 0 && errno == EINTR) {
-  }
-
   struct stat status {};
-  if (::fstat(file.get(), &status) != 0) return;  // unreadable state: treat as not opened
-  const bool regular = S_ISREG(status.st_mode);
+  if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return;
 
-  // Step 3: an end-of-file mark near the end ends the old content. O_APPEND writes only at
-  // the end, so the file is cut before the record goes in; the cut-off bytes (at most 128)
-  // stay in memory and go back on a failure, so a failed save leaves the file as it was.
-  // They go back into the space the cut has just freed, so that write-back is not starved
-  // of space by the disk that failed the record.
-  const std::string tail = markedTail(path, status);
+  // Step 2: lock. Other saves wait here; the marks, the length and the append below are all
+  // theirs or all ours. A save given up while waiting writes nothing.
+  if (!lockFile(calls, file.get())) return;
+  if (::fstat(file.get(), &status) != 0) return;  // unreadable state: treat as not opened
+
+  // Step 3: a run of end-of-file marks that ends the file goes. O_APPEND writes only at the
+  // end, so the file is cut before the record goes in; the cut-off bytes (at most 128) stay
+  // in memory and go back on a failure, so a failed save leaves the file as it was. They go
+  // back into the space the cut has just freed, so that write-back is not starved of space
+  // by the disk that failed the record. Kept content that ends inside a line gets a line
+  // end, in the same append as the record.
+  const FileEnd end = readFileEnd(path, status);
+  const std::string& tail = end.padding;
+  if (end.needsLineEnd) record.insert(0, "\r\n");
   const off_t cutAt = status.st_size - static_cast<off_t>(tail.size());
   if (!tail.empty() && ::ftruncate(file.get(), cutAt) != 0) {
     // Nothing was changed yet, so there is nothing to undo.
@@ -187,7 +234,7 @@ void saveResults(Calculator& calc, const FileCalls& calls) {
 
   // Step 4: the record in one append, then on disk before the save counts as done.
   int error = writeAll(calls, file.get(), record);
-  if (error == 0) error = syncFile(calls, file.get(), regular);
+  if (error == 0) error = syncFile(calls, file.get());
   if (error == 0 && created) error = syncDirectoryOf(path);
 
   // Step 5: close, checked. A second descriptor keeps the file (and the lock) so that a
@@ -200,7 +247,7 @@ void saveResults(Calculator& calc, const FileCalls& calls) {
   if (error == 0) return;
 
   const int undoOn = keep.get() >= 0 ? keep.get() : file.get();
-  if (regular && undoOn >= 0) restore(calls, undoOn, cutAt, tail);
+  if (undoOn >= 0) restore(calls, undoOn, cutAt, tail);
   calc.console.close(error, failureReport(path, error));
 }
 

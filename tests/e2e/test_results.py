@@ -1,6 +1,8 @@
 """End-to-end: F2 in a real terminal (tmux). Records appended byte for byte in the working
-directory, and a results file on a full device: the program ends with status 28 (ENOSPC),
-one line of report on standard error, the terminal restored and the panel kept.
+directory, and a results file on a full disk (a file size limit the record does not fit
+in): the program ends with status 27 (EFBIG), one line of report on standard error, the
+terminal restored and the panel kept. A device such as /dev/full is no results file: F2
+skips it silently, as a file that cannot be opened.
 
 Usage: test_results.py PATH-TO-ZORBIX. Prints one line per case and "N passed, M failed".
 """
@@ -19,7 +21,13 @@ START_RECORD = (b"Deg\r\nPuffer=\r\nx=0.000000000000000000\r\nhexa=$0\r\n"
                 b"y=0.000000000000000000\r\nhexb=$0\r\n\r\n")
 ENTRY_RECORD = (b"Deg\r\nPuffer=12.5\r\nx=0.000000000000000000\r\nhexa=$0\r\n"
                 b"y=0.000000000000000000\r\nhexb=$0\r\n\r\n")
-REPORT = "zorbix: cannot save to ERGEBNIS.TXT: " + os.strerror(errno.ENOSPC)
+REPORT = "zorbix: cannot save to ERGEBNIS.TXT: " + os.strerror(errno.EFBIG)
+
+# Runs the rest of its arguments with a file size limit of 70 bytes: the start record (82
+# bytes) does not fit, the report on standard error does. SIGXFSZ ignored, so that the
+# write fails with EFBIG instead.
+SIZE_LIMIT = ("import os, resource, signal, sys; signal.signal(signal.SIGXFSZ, signal.SIG_IGN); "
+              "resource.setrlimit(resource.RLIMIT_FSIZE, (70, 70)); os.execvp(sys.argv[1], sys.argv[1:])")
 
 
 def file_bytes(pane):
@@ -27,8 +35,8 @@ def file_bytes(pane):
         return f.read()
 
 
-def to_full_device(pane):
-    os.symlink("/dev/full", os.path.join(pane.dir, "ERGEBNIS.TXT"))
+def on_full_disk(argv):
+    return [sys.executable, "-c", SIZE_LIMIT] + argv
 
 
 # ---------------------------------------------------------------------------------------
@@ -46,14 +54,14 @@ def two_saves_append_two_records():
         check(file_bytes(pane) == START_RECORD + ENTRY_RECORD, "file holds %r" % file_bytes(pane))
 
 
-def full_device_report_on_stderr():
+def full_disk_report_on_stderr():
     # Standard error to a file of its own: exactly the one line, nothing else.
-    with Pane(["sh", "-c", 'exec "$0" 2>stderr.txt', BINARY]) as pane:
+    with Pane(on_full_disk(["sh", "-c", 'exec "$0" 2>stderr.txt', BINARY])) as pane:
         started(pane)
-        to_full_device(pane)
         pane.keys("F2")
         got = pane.wait_exit()
-        check(got == errno.ENOSPC, "exit status %r, want %d" % (got, errno.ENOSPC))
+        check(got == errno.EFBIG, "exit status %r, want %d" % (got, errno.EFBIG))
+        check(file_bytes(pane) == b"", "file holds %r" % file_bytes(pane))
         check(pane.restored(), "terminal not restored:\n" + pane.file("stty"))
         report = pane.file("stderr.txt")
         check(report == REPORT + "\n", "standard error %r, want %r" % (report, REPORT + "\n"))
@@ -62,15 +70,14 @@ def full_device_report_on_stderr():
         check(rows[23].startswith(PROMPT), "prompt not below the panel:\n" + "\n".join(rows))
 
 
-def full_device_report_below_panel():
+def full_disk_report_below_panel():
     # Standard error on the terminal: the report shows once the terminal is back, below the
     # panel, and the prompt follows it.
-    with Pane([BINARY]) as pane:
+    with Pane(on_full_disk([BINARY])) as pane:
         started(pane)
-        to_full_device(pane)
         pane.keys("F2")
         got = pane.wait_exit()
-        check(got == errno.ENOSPC, "exit status %r, want %d" % (got, errno.ENOSPC))
+        check(got == errno.EFBIG, "exit status %r, want %d" % (got, errno.EFBIG))
         check(pane.restored(), "terminal not restored:\n" + pane.file("stty"))
         rows = pane.screen()
         check_rows(rows, PANEL, skip=(DISPLAY, MARKER_ROW))
@@ -78,10 +85,23 @@ def full_device_report_below_panel():
         check(rows[24].startswith(PROMPT), "prompt not below the report:\n" + "\n".join(rows))
 
 
+def device_is_skipped():
+    with Pane([BINARY]) as pane:
+        started(pane)
+        os.symlink("/dev/full", os.path.join(pane.dir, "ERGEBNIS.TXT"))
+        pane.keys("F2")
+        pane.text("5")
+        pane.wait_for(lambda rows: rows[DISPLAY - 1].rstrip().endswith("5 │ │"), "the digit after F2")
+        pane.keys("M-x")
+        got = pane.wait_exit()
+        check(got == 0, "exit status %r, want 0" % got)
+
+
 CASES = [
     ("two saves append two records", two_saves_append_two_records),
-    ("full device: status 28, one line on stderr", full_device_report_on_stderr),
-    ("full device: report below the panel", full_device_report_below_panel),
+    ("full disk: status 27, one line on stderr", full_disk_report_on_stderr),
+    ("full disk: report below the panel", full_disk_report_below_panel),
+    ("a device is skipped silently", device_is_skipped),
 ]
 
 

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "console/terminal/Tty.h"
@@ -23,6 +24,11 @@ int TerminalKeys::nextCode() {
       continue;
     }
     DosKey key;
+    if (!kept_.empty()) {
+      key = kept_.front();
+      kept_.pop_front();
+      return deliver(key);
+    }
     const KeyDecoder::Result result = decoder_.next(key, force_ || endOfInput_);
     force_ = false;
     if (result == KeyDecoder::Result::Key) return deliver(key);
@@ -55,6 +61,25 @@ int TerminalKeys::deliver(const DosKey& key) {
     case DosKey::Kind::Break: return kBreak;
   }
   return kBreak;
+}
+
+bool TerminalKeys::waitAside(int milliseconds) {
+  if (endWaiting()) return false;
+  // With no more input to come, or enough kept, the wait only lets the signals in.
+  const bool takeInput = !endOfInput_ && kept_.size() < kKeptKeysLimit;
+  if (tty::waitForInput(takeInput ? fd_ : -1, milliseconds, false) == tty::Wait::Ready && takeInput) {
+    readInput();
+    DosKey key;
+    while (decoder_.next(key, false) == KeyDecoder::Result::Key) kept_.push_back(key);
+  }
+  return !endWaiting();
+}
+
+bool TerminalKeys::endWaiting() const {
+  if (tty::terminatingSignal() != 0) return true;
+  return std::any_of(kept_.begin(), kept_.end(), [](const DosKey& key) {
+    return key.kind == DosKey::Kind::Break || (key.kind == DosKey::Kind::Char && key.code == 3);
+  });
 }
 
 void TerminalKeys::readInput() {

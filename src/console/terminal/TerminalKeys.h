@@ -6,6 +6,8 @@
 // SIGQUIT 131, SIGTERM 143).
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <string_view>
 
@@ -31,13 +33,24 @@ class TerminalKeys : public KeyInput {
   int nextCode() override;
   int closedStatus() const override { return status_; }
 
+  // Waits up to milliseconds while the key loop is held up outside (another program's
+  // lock on the results file), with the terminating signals let in. Bytes that arrive go
+  // into the decoder, and its keys are kept, in order, for the key loop: nothing is handed
+  // out here. False when the program is to end: a terminating signal came, or a Ctrl+C or
+  // Ctrl+\ waits among the kept keys (the key loop then reads it and ends as usual).
+  bool waitAside(int milliseconds);
+
  private:
   int deliver(const DosKey& key);
   void readInput();
+  bool endWaiting() const;
+
+  static constexpr std::size_t kKeptKeysLimit = 4096;  // beyond it input waits in the pipe
 
   int fd_;
   Hooks hooks_;
   KeyDecoder decoder_;
+  std::deque<DosKey> kept_;  // keys decoded while waiting aside, handed out first
   int pendingScan_ = -1;     // the scan code after the 0 of an extended key
   bool force_ = false;       // the decoder's wait passed without more bytes
   bool endOfInput_ = false;  // no more bytes will come; status_ says why

@@ -137,6 +137,11 @@ Console& TerminalSession::console() { return *impl_->console; }
 
 KeyInput& TerminalSession::keys() { return *impl_->keys; }
 
+bool TerminalSession::waitAside(int milliseconds) {
+  // What the screen shows stays as it is: the wait is part of the key being handled.
+  return impl_->keys->waitAside(milliseconds);
+}
+
 int TerminalSession::finish(int status) {
   Impl& s = *impl_;
   if (s.finished) return status;

@@ -24,6 +24,10 @@ class TerminalSession {
   Console& console();
   KeyInput& keys();  // for the key loop alone
 
+  // The calculator's wait while a key's handling is held up outside: see
+  // TerminalKeys::waitAside. False once the program is to end.
+  bool waitAside(int milliseconds);
+
   // Shows the final screen, restores the terminal, writes the console's report (if any) to
   // standard error, and gives the exit status.
   int finish(int status);

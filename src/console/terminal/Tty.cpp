@@ -234,8 +234,8 @@ Wait waitForInput(int fd, int timeoutMs, bool wakeOnDisturbance) {
   // macOS has no ppoll; pselect is the POSIX call with the same atomic mask.
   fd_set readable;
   FD_ZERO(&readable);
-  FD_SET(fd, &readable);
-  const int ready = ::pselect(fd + 1, &readable, nullptr, nullptr, timeoutMs < 0 ? nullptr : &limit,
+  if (fd >= 0) FD_SET(fd, &readable);
+  const int ready = ::pselect(fd >= 0 ? fd + 1 : 0, &readable, nullptr, nullptr, timeoutMs < 0 ? nullptr : &limit,
                               gWaitMaskSet ? &gWaitMask : &current);
 #else
   pollfd p{fd, POLLIN, 0};

@@ -56,7 +56,8 @@ enum class Wait { Ready, Timeout, Interrupted };
 
 // Waits until fd can be read (or has hung up), timeoutMs passed (negative: no limit), or a
 // terminating signal arrived; with wakeOnDisturbance also a resize or a continue. No
-// signal is missed between looking at the flags and waiting.
+// signal is missed between looking at the flags and waiting. A negative fd waits for the
+// time and the signals alone.
 Wait waitForInput(int fd, int timeoutMs, bool wakeOnDisturbance);
 
 // Writes all of bytes, through partial writes and interruptions. False on an error.

@@ -11,7 +11,7 @@ namespace zorbix::decimal {
 
 void decimalFunctionKey(Calculator& calc) {
   CalcState& s = calc.state;
-  if (!s.puffer.empty()) entry::readDecimalEntry(s, s.puffer);
+  if (entryTyped(s)) entry::readDecimalEntry(s, s.puffer);
   s.sepAllowed = true;
   // The function is dispatched from lastFunc: the memory key needs `key` for its second key.
   s.lastFunc = s.key;

@@ -10,7 +10,7 @@ namespace zorbix::decimal {
 
 void decimalOperatorKey(Calculator& calc) {
   CalcState& s = calc.state;
-  if (!s.puffer.empty()) entry::readDecimalEntry(s, s.puffer);
+  if (entryTyped(s)) entry::readDecimalEntry(s, s.puffer);
   s.sepAllowed = true;
   s.resume = Resume::decimalOperator;
   if (shell::storeResult(calc, s.x, decimalOperator(s.pendingOp, s.y, s.x))) {

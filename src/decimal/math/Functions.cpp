@@ -10,7 +10,6 @@
 namespace zorbix::decimal {
 namespace {
 
-constexpr Real kOneThird = 0xA.AAAAAAAAAAAAAABp-5L;
 constexpr Real kTen = 10.0L;
 constexpr Real kHundred = 100.0L;
 constexpr Real kTenPowerLimit = 4932.0L;
@@ -18,10 +17,8 @@ constexpr Real kTenPowerLimit = 4932.0L;
 constexpr Real kExpLimit = 0xB.172178D4FDF3B64p+10L;
 constexpr Real kFactorialLimit = 1755.0L;
 
-static_assert(sameBits(kOneThird, 0x3FFD, 0xAAAAAAAAAAAAAAABu));
 static_assert(sameBits(kExpLimit, 0x400C, 0xB172178D4FDF3B64u));
-// Both are the nearest extended values, as the compiler rounds the decimal forms.
-static_assert(kOneThird == 1.0L / 3.0L);
+// The nearest extended value, as the compiler rounds the decimal form.
 static_assert(kExpLimit == 11356.523L);
 
 using integer::inInt32Range;
@@ -103,15 +100,14 @@ Checked<Real> decimalFunction(unsigned char key, Real x, Real y, AngleUnit unit)
     case 'q':
     case 'R': return inExtendedRange(x * x, x);
     case 'h': return inExtendedRange((x * x) * x, x);
-    case 'H': return power(x, kOneThird);
+    case 'H': return {cbrt(x)};  // the real cube root: 8 # H shows -2
     case 'g':
       if (!(x > 0)) return {x, Refusal::invalid};
       return {ln(x) / ln(kTen)};
     case 'G':
-      // power refuses exponents above 4931 itself and takes a result below the range as 0
-      // or the nearest tiny value, without a message.
+      // A result below the range is the nearest tiny value or 0, without a message.
       if (x > kTenPowerLimit) return {x, Refusal::overflow};
-      return power(kTen, x);
+      return inExtendedRange(exp10(x), x);
     case 'l':
     case 'E':
       if (!(x > 0)) return {x, Refusal::invalid};

@@ -13,6 +13,7 @@ namespace {
 
 void show(Calculator& calc, std::string text) {
   calc.state.puffer = std::move(text);
+  calc.state.pufferShowsX = false;
   displayStep(calc);
 }
 

@@ -15,6 +15,7 @@ std::size_t digitLimit(const CalcState& s) {
 
 void enterSeparator(Calculator& calc, char separator) {
   CalcState& s = calc.state;
+  s.pufferShowsX = false;
   if (s.puffer.empty()) {
     s.puffer = {'0', separator};
   } else {
@@ -28,6 +29,7 @@ void enterSeparator(Calculator& calc, char separator) {
 
 void enterDigit(Calculator& calc, char digit) {
   CalcState& s = calc.state;
+  s.pufferShowsX = false;
   if (s.puffer == "0") {
     s.puffer = std::string(1, digit);
   } else if (s.puffer.size() < digitLimit(s)) {
@@ -43,6 +45,7 @@ void enterColon(Calculator& calc) { enterSeparator(calc, ':'); }
 void deleteLast(Calculator& calc) {
   CalcState& s = calc.state;
   if (s.puffer.empty()) return;
+  s.pufferShowsX = false;
   if (s.puffer.back() == '.' || s.puffer.back() == ':') s.sepAllowed = true;
   s.puffer.pop_back();
   // The field holds the entry right-aligned, so redrawing it equals blanking the old first
@@ -52,7 +55,14 @@ void deleteLast(Calculator& calc) {
 
 void toggleSign(Calculator& calc) {
   CalcState& s = calc.state;
-  if (s.puffer.empty()) showDecimal(calc, s.x);
+  if (!entryTyped(s)) {
+    // A shown result: x itself is negated and shown, not its rounded text read back. A
+    // zero stays zero; digits typed next are appended to the shown text.
+    s.x = s.x == 0 ? 0 : -s.x;
+    showDecimal(calc, s.x);
+    s.pufferShowsX = s.puffer != "0";
+    return;
+  }
   if (s.puffer == "0") return;
   if (s.puffer.front() == '-') {
     s.puffer.erase(0, 1);
@@ -70,6 +80,7 @@ void toggleSign(Calculator& calc) {
 void clearEntry(Calculator& calc) {
   CalcState& s = calc.state;
   s.puffer.clear();
+  s.pufferShowsX = false;
   enterDigit(calc, '0');
   if (s.binMode || s.hexMode) {
     s.hexa = 0;

@@ -13,7 +13,7 @@ namespace {
 // Takes the value out of the mode being left: the entry when something is typed, else the
 // mode's own register; then the other register follows it.
 void takeValueOut(CalcState& s, NumberMode left) {
-  const bool typed = !s.puffer.empty();
+  const bool typed = entryTyped(s);
   switch (left) {
     case NumberMode::dez:
       if (typed) entry::readDecimalEntry(s, s.puffer);

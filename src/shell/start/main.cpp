@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   Calculator calc(terminal.console());
+  // A save waiting for another program's lock still ends on a signal or a typed Ctrl+C.
+  calc.waitAside = [&terminal](int milliseconds) { return terminal.waitAside(milliseconds); };
   const int status = shell::run(calc, terminal.keys(), argc > 1 ? argv[1] : "");
   return terminal.finish(status);
 }

@@ -43,6 +43,9 @@ struct CalcState {
 
   // Entry. `puffer` holds code page 437 bytes, at most 255 of them.
   std::string puffer;
+  // "#" on a shown result negates x itself: `puffer` is then only the text of x, rounded,
+  // and is read into x no more, until an edit makes it a typed entry.
+  bool pufferShowsX = false;
   bool sepAllowed = true;
   std::int16_t valCode = 0;
 
@@ -64,6 +67,9 @@ struct CalcState {
   int displayRow = 0;
   int savedCol = 0;
 };
+
+// True while `puffer` holds a typed entry that a key must read into x before it uses x.
+constexpr bool entryTyped(const CalcState& s) { return !s.puffer.empty() && !s.pufferShowsX; }
 
 // The number mode the flags select (none of them: Dez).
 constexpr NumberMode numberModeOf(const CalcState& s) {

@@ -2,6 +2,7 @@
 // calculators can live side by side (in tests, say). Keys reach it only through the key loop.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "console/screen/Console.h"
@@ -15,6 +16,10 @@ struct Calculator {
   CalcState state;
   console::Console& console;
   std::string resultsPath = "ERGEBNIS.TXT";  // the results file, relative to the working directory
+  // Waits up to the given time while something outside holds a key's handling up (another
+  // program's lock on the results file), and says whether to go on: false once the
+  // program is to end (a terminating signal, a typed Ctrl+C). Empty: nothing to end it.
+  std::function<bool(int milliseconds)> waitAside;
 };
 
 }  // namespace zorbix

@@ -78,6 +78,8 @@ inline Real nearbyint(Real v) { return realOf(extended::roundToIntegral(v.bits()
 // To nearest, ties away from zero.
 constexpr long lround(Real v) { return static_cast<long>(extended::toInt64RoundedHalfAway(v.bits())); }
 inline Real sqrt(Real v) { return realOf(extended::squareRoot(v.bits())); }
+// The exact remainder of a / b with the sign of a (a - n * b, n = a / b truncated).
+inline Real fmod(Real a, Real b) { return realOf(extended::remainder(a.bits(), b.bits())); }
 
 // x toward y by one unit in the last place; x times 2^n.
 constexpr Real nextAfter(Real x, Real y) { return realOf(extended::nextAfter(x.bits(), y.bits())); }
@@ -110,6 +112,8 @@ inline Real trunc(Real v) { return std::trunc(v); }        // toward zero
 inline Real nearbyint(Real v) { return std::nearbyint(v); }  // to nearest, ties to even
 inline long lround(Real v) { return std::lround(v); }      // to nearest, ties away from zero
 inline Real sqrt(Real v) { return std::sqrt(v); }
+// The exact remainder of a / b with the sign of a (a - n * b, n = a / b truncated).
+inline Real fmod(Real a, Real b) { return std::fmod(a, b); }
 
 // x toward y by one unit in the last place; x times 2^n.
 inline Real nextAfter(Real x, Real y) { return std::nextafter(x, y); }
@@ -150,5 +154,10 @@ inline Real ln(Real v) { return realOf(extended::log(bitsOf(v))); }
 inline Real sin(Real radians) { return realOf(extended::sin(bitsOf(radians))); }
 inline Real cos(Real radians) { return realOf(extended::cos(bitsOf(radians))); }
 inline Real atan(Real v) { return realOf(extended::atan(bitsOf(v))); }
+// base to the power exponent (a negative base only with an integral exponent), 10 to the
+// v, and the real cube root (negative for a negative v).
+inline Real pow(Real base, Real exponent) { return realOf(extended::power(bitsOf(base), bitsOf(exponent))); }
+inline Real exp10(Real v) { return realOf(extended::exp10(bitsOf(v))); }
+inline Real cbrt(Real v) { return realOf(extended::cbrt(bitsOf(v))); }
 
 }  // namespace zorbix

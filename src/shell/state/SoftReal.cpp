@@ -194,6 +194,11 @@ ExtendedBits log(ExtendedBits a) { return unary(mpfr_log, a); }
 ExtendedBits sin(ExtendedBits a) { return unary(mpfr_sin, a); }
 ExtendedBits cos(ExtendedBits a) { return unary(mpfr_cos, a); }
 ExtendedBits atan(ExtendedBits a) { return unary(mpfr_atan, a); }
+ExtendedBits power(ExtendedBits base, ExtendedBits exponent) { return binary(mpfr_pow, base, exponent); }
+ExtendedBits exp10(ExtendedBits a) { return unary(mpfr_exp10, a); }
+ExtendedBits cbrt(ExtendedBits a) { return unary(mpfr_cbrt, a); }
+
+ExtendedBits remainder(ExtendedBits a, ExtendedBits b) { return binary(mpfr_fmod, a, b); }
 
 }  // namespace zorbix::extended
 

@@ -220,6 +220,12 @@ ExtendedBits log(ExtendedBits a);
 ExtendedBits sin(ExtendedBits a);
 ExtendedBits cos(ExtendedBits a);
 ExtendedBits atan(ExtendedBits a);
+ExtendedBits power(ExtendedBits base, ExtendedBits exponent);
+ExtendedBits exp10(ExtendedBits a);
+ExtendedBits cbrt(ExtendedBits a);
+
+// a - n * b, n the quotient a / b truncated toward zero: exact, the sign of a.
+ExtendedBits remainder(ExtendedBits a, ExtendedBits b);
 
 }  // namespace extended
 

@@ -11,7 +11,7 @@ namespace {
 // A typed entry goes into x, its colon read as the decimal point ("1:30" is 1.30); an
 // empty entry leaves x as shown.
 void takeEntry(CalcState& s) {
-  if (!s.puffer.empty()) readTimeEntry(s, s.puffer);
+  if (entryTyped(s)) readTimeEntry(s, s.puffer);
   s.sepAllowed = true;
 }
 

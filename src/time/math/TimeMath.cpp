@@ -3,6 +3,7 @@
 #include "time/math/TimeMath.h"
 
 #include "entry/text/EntryText.h"
+#include "entry/text/NumberText.h"
 
 namespace zorbix::time {
 namespace {
@@ -63,6 +64,15 @@ Checked<Real> hmSub(Real a, Real b) { return combine(a, b, true); }
 std::string timeText(Real v) {
   // Step 1 and 2: the decimal display text, trailing zeros and point removed.
   std::string text = entry::decimalDisplayText(v);
+  // The text keeps 18 digits. Where that leaves the minutes one digit, or two, their
+  // rounding can lift them to 60: 12345678901234567 h 59 min shows as ".6". Unless the
+  // value is that very text (a typed, uncarried h:60), the minutes are carried then, and
+  // the text is that of the next hour.
+  if (const std::size_t point = text.find('.');
+      point != std::string::npos && text.compare(point, std::string::npos, ".6") == 0 &&
+      entry::parseDecimal(text).value != v) {
+    text = entry::decimalDisplayText(trunc(v) + (signbit(v) ? -1 : 1));
+  }
   // Step 3: the point becomes the colon, or whole hours get ":00".
   const std::size_t point = text.find('.');
   if (point != std::string::npos) {
