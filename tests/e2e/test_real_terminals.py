@@ -295,12 +295,21 @@ def in_terminal(name):
         display = Display()
         term = None
         try:
-            term = subprocess.Popen(argv + ["sh", os.path.join(work, "wrapper.sh"), work, BINARY],
-                                    env=display.env(extra_env), cwd=work,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                    start_new_session=True)
             try:
-                return run_in(display, term, work)
+                # An emulator that ends before its window ever showed (seen once in a while
+                # with xterm on a loaded machine) gets one more start: the program in it has
+                # not run yet, the wrapper holds it back until the first keys.
+                for attempt in (1, 2):
+                    term = subprocess.Popen(
+                        argv + ["sh", os.path.join(work, "wrapper.sh"), work, BINARY],
+                        env=display.env(extra_env), cwd=work,
+                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                        start_new_session=True)
+                    try:
+                        return run_in(display, term, work)
+                    except TerminalGone:
+                        if attempt == 2:
+                            raise
             except AssertionError as e:
                 # The screen as the case left it, kept for a look.
                 shot = os.path.join(tempfile.gettempdir(), "zorbix-%s-failed.png" % name)
@@ -322,6 +331,10 @@ def in_terminal(name):
     return case
 
 
+class TerminalGone(AssertionError):
+    """The emulator ended before its window showed."""
+
+
 def focus(display, term):
     deadline = time.monotonic() + 20
     while time.monotonic() < deadline:
@@ -333,7 +346,8 @@ def focus(display, term):
             display.xdotool("windowfocus", "--sync", windows[-1])
             display.xdotool("mousemove", "--window", windows[-1], "100", "100")
             return
-        check(term.poll() is None, "the terminal ended at once")
+        if term.poll() is not None:
+            raise TerminalGone("the terminal ended at once, before its window showed")
         time.sleep(0.2)
     raise AssertionError("no terminal window appeared")
 
