@@ -11,6 +11,7 @@
 
 #include "decimal/math/Power.h"
 #include "support/CalcHarness.h"
+#include "support/RealLiteral.h"
 
 using namespace zorbix;
 using namespace zorbix::decimal;
@@ -18,6 +19,8 @@ using namespace zorbix::decimal;
 using testing_support::CalcHarness;
 
 namespace {
+
+using testing_support::operator""_r;
 
 constexpr int kLightRed = 12;
 constexpr int kLightGreen = 10;
@@ -128,8 +131,8 @@ TEST(DecimalFunctionKeys, TenToTheXAtItsBounds) {
 
   CalcHarness h;
   h.press("4 9 3 1 G");
-  EXPECT_GT(h.state().x, 0.999e4931L);
-  EXPECT_LT(h.state().x, 1.001e4931L);
+  EXPECT_GT(h.state().x, 0.999e4931_r);
+  EXPECT_LT(h.state().x, 1.001e4931_r);
   EXPECT_EQ(h.display().size(), 25u);  // the exponent form without its blank, no message
 }
 
@@ -139,7 +142,7 @@ TEST(DecimalFunctionKeys, ExponentialAtItsBound) {
     CalcHarness h;
     h.press(std::string("1 1 3 5 6 . 5 2 3 ") + key);
     EXPECT_TRUE(isFinite(h.state().x)) << key;
-    EXPECT_GT(h.state().x, 1.18e4932L) << key;
+    EXPECT_GT(h.state().x, 1.18e4932_r) << key;
     EXPECT_EQ(h.display().substr(0, 4), "1.18") << key;
     EXPECT_EQ(h.display().substr(19), "E+4932") << key;
 
@@ -314,8 +317,8 @@ TEST(DecimalFunctionKeys, RegressionResultsBeyondTheRangeAreRefused) {
 TEST(DecimalFunctionKeys, PercentGivesAResultInsideTheRangeWhenOnlyTheProductLeavesIt) {
   CalcHarness h;
   h.press("4 9 3 1 G + 5 0 %");
-  EXPECT_GT(h.state().x, 4.99e4930L);
-  EXPECT_LT(h.state().x, 5.01e4930L);
+  EXPECT_GT(h.state().x, 4.99e4930_r);
+  EXPECT_LT(h.state().x, 5.01e4930_r);
   EXPECT_EQ(h.display().substr(19), "E+4930");
 }
 
@@ -335,6 +338,6 @@ TEST(DecimalFunctionKeys, TenToAVeryNegativePowerUnderflowsSilently) {
 
   CalcHarness justBelow;
   justBelow.press("4 9 3 3 # G");
-  EXPECT_GT(justBelow.state().x, 0.999e-4933L);
-  EXPECT_LT(justBelow.state().x, 1.001e-4933L);
+  EXPECT_GT(justBelow.state().x, 0.999e-4933_r);
+  EXPECT_LT(justBelow.state().x, 1.001e-4933_r);
 }

@@ -6,6 +6,7 @@
 
 #include "entry/display/Display.h"
 #include "support/CalcHarness.h"
+#include "support/RealLiteral.h"
 
 using namespace zorbix;
 using namespace zorbix::entry;
@@ -13,6 +14,8 @@ using namespace zorbix::entry;
 using testing_support::CalcHarness;
 
 namespace {
+
+using testing_support::operator""_r;
 
 struct EntryCase {
   const char* keys;
@@ -84,7 +87,7 @@ TEST(EntryLine, SignAndSeparatorGoBeyondTheLimitButStayInTheField) {
   EXPECT_EQ(h.rowText(4, 1, 8), "     │ │");
   EXPECT_EQ(h.rowText(4, 72, 75), " │ │");
   EXPECT_EQ(h.screen.whereX(), 72);
-  EXPECT_LT(h.state().x, -9e62L);
+  EXPECT_LT(h.state().x, -9e62_r);
 }
 
 TEST(EntryLine, SignTogglesTheValueToo) {
@@ -103,23 +106,23 @@ TEST(EntryLine, SignOnAShownResult) {
   CalcHarness h;
   h.press("5 / 2 = #");
   EXPECT_EQ(h.display(), "-2.5");
-  EXPECT_EQ(h.state().x, -2.5L);
+  EXPECT_EQ(h.state().x, -2.5_r);
   h.press("3");
   EXPECT_EQ(h.display(), "-2.53");
 }
 
 TEST(EntryLine, SignOnAnExponentFormResult) {
   CalcHarness h;
-  h.state().x = 1e40L;
+  h.state().x = 1e40_r;
   h.press("#");
   EXPECT_EQ(h.state().puffer, "-1.00000000000000000E+0040");
   EXPECT_EQ(h.field().substr(63 - 26), "-1.00000000000000000E+0040");
-  EXPECT_EQ(h.state().x, -1e40L);
+  EXPECT_EQ(h.state().x, -1e40_r);
   EXPECT_EQ(h.state().valCode, 0);
   // Again on the shown result: x negated back, shown as any positive exponent-form value.
   h.press("#");
   EXPECT_EQ(h.state().puffer, " 1.00000000000000000E+0040");
-  EXPECT_EQ(h.state().x, 1e40L);
+  EXPECT_EQ(h.state().x, 1e40_r);
 }
 
 // "#" on a shown result negates x itself; before, it read the rounded 18-digit text (or
@@ -147,10 +150,10 @@ TEST(EntryLine, RegressionSignOnAShownResultKeepsEveryBit) {
   }
   CalcHarness h;
   h.press("3 k #");
-  EXPECT_EQ(h.state().x, -(1 / 3.0L));
+  EXPECT_EQ(h.state().x, -(1 / 3.0_r));
   EXPECT_EQ(h.display(), "-0.333333333333333333");
   h.press("<F7>");  // leaving the mode takes x, not the text
-  EXPECT_EQ(h.state().x, -(1 / 3.0L));
+  EXPECT_EQ(h.state().x, -(1 / 3.0_r));
   CalcHarness tiny;
   tiny.press("1 0 ^ 4 0 = k");
   const Real shownAsZero = tiny.state().x;
@@ -186,20 +189,20 @@ TEST(Display, DecimalTexts) {
       {0, "0"},
       {-5, "-5"},
       {100, "100"},
-      {0.5L, "0.5"},
-      {1.0L / 3, "0.333333333333333333"},
-      {2.0L / 3, "0.666666666666666667"},
-      {10.0L / 3, "3.33333333333333333"},
-      {1e20L, "100000000000000000000"},
-      {1e-18L, "0.000000000000000001"},
-      {1e-20L, "0"},
-      {-1e-20L, "-0"},
-      {-0.0L, "-0"},
-      {1e35L, "100000000000000000000000000000000000"},
-      {1e36L, " 1.00000000000000000E+0036"},
-      {-1e40L, "-1.00000000000000000E+0040"},
-      {1e40L, " 1.00000000000000000E+0040"},
-      {1e100L, " 1.00000000000000000E+0100"},
+      {0.5_r, "0.5"},
+      {1.0_r / 3, "0.333333333333333333"},
+      {2.0_r / 3, "0.666666666666666667"},
+      {10.0_r / 3, "3.33333333333333333"},
+      {1e20_r, "100000000000000000000"},
+      {1e-18_r, "0.000000000000000001"},
+      {1e-20_r, "0"},
+      {-1e-20_r, "-0"},
+      {-0.0_r, "-0"},
+      {1e35_r, "100000000000000000000000000000000000"},
+      {1e36_r, " 1.00000000000000000E+0036"},
+      {-1e40_r, "-1.00000000000000000E+0040"},
+      {1e40_r, " 1.00000000000000000E+0040"},
+      {1e100_r, " 1.00000000000000000E+0100"},
   };
   for (const Case& c : cases) {
     CalcHarness h;

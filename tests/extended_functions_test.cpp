@@ -16,6 +16,7 @@
 
 #include "shell/state/SoftReal.h"
 #include "support/ExtendedBitsText.h"
+#include "support/RealLiteral.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ namespace ext = zorbix::extended;
 
 using testing_support::bits;
 using testing_support::hex;
+using testing_support::toExtended;
 
 constexpr mpfr_prec_t kReferencePrecision = 256;
 
@@ -35,52 +37,6 @@ void setExact(mpfr_t x, ExtendedBits b) {
   mpfr_set_uj_2exp(x, b.significand, exponent, MPFR_RNDN);
   if ((b.signExponent & 0x8000) != 0) mpfr_neg(x, x, MPFR_RNDN);
   if (b.significand == 0 && (b.signExponent & 0x8000) != 0) mpfr_set_zero(x, -1);
-}
-
-// A wide value rounded to the extended format with its denormals and overflow; the bits come
-// from the value's parts, not from the code under test.
-ExtendedBits toExtended(mpfr_t wide, mpfr_rnd_t rounding) {
-  const mpfr_exp_t oldMin = mpfr_get_emin();
-  const mpfr_exp_t oldMax = mpfr_get_emax();
-  mpfr_t r;
-  mpfr_init2(r, 64);
-  mpfr_set_emin(-16444);
-  mpfr_set_emax(16384);
-  int t = mpfr_set(r, wide, rounding);
-  t = mpfr_check_range(r, t, rounding);
-  mpfr_subnormalize(r, t, rounding);
-  mpfr_set_emin(oldMin);
-  mpfr_set_emax(oldMax);
-  ExtendedBits b{};
-  const std::uint16_t sign = mpfr_signbit(r) ? 0x8000 : 0;
-  if (mpfr_inf_p(r)) {
-    b = bits(sign | 0x7FFF, 1ULL << 63);
-  } else if (mpfr_zero_p(r)) {
-    b = bits(sign, 0);
-  } else {
-    // r = m * 2^k with m < 2^64 an integer.
-    mpz_t m;
-    mpz_init(m);
-    const mpfr_exp_t k = mpfr_get_z_2exp(m, r);
-    mpz_abs(m, m);
-    // All 64 bits, as one word (an unsigned long may hold only 32).
-    std::uint64_t sig = 0;
-    mpz_export(&sig, nullptr, -1, sizeof sig, 0, 0, m);
-    mpfr_exp_t field = k + 63 + 16383;
-    while (sig != 0 && (sig >> 63) == 0 && field > 1) {
-      sig <<= 1;
-      --field;
-    }
-    while (field < 1) {  // a denormal: the scale of field 1, field 0
-      sig >>= 1;
-      ++field;
-    }
-    if ((sig >> 63) == 0) field = 0;
-    b = bits(static_cast<std::uint16_t>(sign | field), sig);
-    mpz_clear(m);
-  }
-  mpfr_clear(r);
-  return b;
 }
 
 using Function = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);

@@ -7,12 +7,15 @@
 #include <string_view>
 
 #include "support/CalcHarness.h"
+#include "support/RealLiteral.h"
 
 using namespace zorbix;
 
 using testing_support::CalcHarness;
 
 namespace {
+
+using testing_support::operator""_r;
 
 struct KeyCase {
   std::string keys;
@@ -341,21 +344,21 @@ TEST(IntegerKeys, CtrlCThatDismissesAMessageEndsTheProgram) {
 
 TEST(IntegerMemory, RecallAndExchangeSaturate) {
   CalcHarness h;
-  h.state().mem = 1e12L;
+  h.state().mem = 1e12_r;
   h.press("<F6> M R");
   EXPECT_EQ(h.display(), "7FFFFFFF");
   EXPECT_EQ(h.state().hexa, INT32_MAX);
   EXPECT_TRUE(h.state().puffer.empty());
 
   CalcHarness ex;
-  ex.state().mem = 1e12L;
+  ex.state().mem = 1e12_r;
   ex.press("<F6> 5 M X");
   EXPECT_EQ(ex.state().mem, 5);
   EXPECT_EQ(ex.state().hexa, INT32_MAX);
   EXPECT_EQ(ex.display(), "7FFFFFFF");
 
   CalcHarness neg;
-  neg.state().mem = -3.7L;
+  neg.state().mem = -3.7_r;
   neg.press("<F4> m r");
   EXPECT_EQ(neg.display(), repeat('1', 30, "01"));  // -3
 }
@@ -367,7 +370,7 @@ TEST(IntegerMemory, TheTypedEntryEntersTheMemoryExactly) {
   EXPECT_EQ(h.display(), "FFFFFFFF");
   EXPECT_TRUE(h.state().puffer.empty());
   h.press("80000000 M -");
-  EXPECT_EQ(h.state().mem, 2147483647.0L);
+  EXPECT_EQ(h.state().mem, 2147483647.0_r);
 }
 
 TEST(IntegerMemory, ARecallServesAsTheRightOperand) {

@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "integer/math/IntegerText.h"
+#include "support/RealLiteral.h"
 
 using namespace zorbix;
 using namespace zorbix::integer;
 
 namespace {
+
+using testing_support::operator""_r;
 
 struct TextCase {
   std::int32_t value;
@@ -132,19 +135,19 @@ struct SaturateCase {
 
 TEST(SaturateToInt, TruncatesInsideAndSaturatesOutside) {
   const SaturateCase cases[] = {
-      {1e10L, 2147483647},
-      {-1e10L, INT32_MIN},
-      {-2.5L, -2},
-      {2.9L, 2},
-      {-0.9L, 0},
-      {-0.0L, 0},
+      {1e10_r, 2147483647},
+      {-1e10_r, INT32_MIN},
+      {-2.5_r, -2},
+      {2.9_r, 2},
+      {-0.9_r, 0},
+      {-0.0_r, 0},
       {std::numeric_limits<Real>::denorm_min(), 0},
-      {2147483647.0L, 2147483647},
-      {2147483647.9L, 2147483647},
-      {2147483648.0L, 2147483647},
-      {-2147483648.0L, INT32_MIN},
-      {-2147483648.7L, INT32_MIN},
-      {-2147483647.5L, -2147483647},
+      {2147483647.0_r, 2147483647},
+      {2147483647.9_r, 2147483647},
+      {2147483648.0_r, 2147483647},
+      {-2147483648.0_r, INT32_MIN},
+      {-2147483648.7_r, INT32_MIN},
+      {-2147483647.5_r, -2147483647},
       {std::numeric_limits<Real>::max(), 2147483647},
       {std::numeric_limits<Real>::lowest(), INT32_MIN},
       {std::numeric_limits<Real>::infinity(), 2147483647},
@@ -205,8 +208,8 @@ TEST(SaturateToInt, LeavesTheCallersRoundingAndFlags) {
     std::feraiseexcept(FE_DIVBYZERO);
     // Truncation, not the caller's rounding; an inexact truncation and a not-a-number raise
     // nothing the caller sees.
-    const std::int32_t a = saturateToInt(2.9L);
-    const std::int32_t b = saturateToInt(-2.9L);
+    const std::int32_t a = saturateToInt(2.9_r);
+    const std::int32_t b = saturateToInt(-2.9_r);
     const std::int32_t c = saturateToInt(std::numeric_limits<Real>::signaling_NaN());
     const int raised = std::fetestexcept(FE_ALL_EXCEPT);
     const int after = std::fegetround();

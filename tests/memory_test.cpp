@@ -12,6 +12,7 @@
 
 #include "decimal/keys/Memory.h"
 #include "support/CalcHarness.h"
+#include "support/RealLiteral.h"
 
 using namespace zorbix;
 using namespace zorbix::decimal;
@@ -19,6 +20,8 @@ using namespace zorbix::decimal;
 using testing_support::CalcHarness;
 
 namespace {
+
+using testing_support::operator""_r;
 
 constexpr int kLightGrey = 7;
 constexpr int kLightBlue = 9;
@@ -57,7 +60,7 @@ TEST(MemoryKeys, DezThroughTheKeys) {
       {"5 m + 2 m - m r", "3", 3, kLightRed},    // lower case acts alike
       {"5 M + 1 m c", "1", 0, kLightGrey},
       {"2 M + 7 M x", "2", 7, kLightRed},
-      {"1 . 5 # M + M R", "-1.5", -1.5L, kLightBlue},
+      {"1 . 5 # M + M R", "-1.5", -1.5_r, kLightBlue},
       {"5 M + 5 M -", "5", 0, kLightGrey},
       {"5 M <F4>", "5", 0, kLightGrey},          // an extended key is read whole: nothing
       {"5 M + <Esc> M R", "5", 5, kLightRed},    // Esc leaves the memory alone
@@ -131,22 +134,22 @@ TEST(MemoryKeys, EachModesForm) {
       {Mode::Dez, 2, 7, 0, "c", 0, 7, 0, kLightGrey},
       {Mode::Dez, 2, 7, 0, "q", 2, 7, 0, kLightRed},
       // Bin and Hex: hexa enters exactly and leaves truncated and saturated.
-      {Mode::Hex, 1e12L, 0, 0, "R", 1e12L, 0, 2147483647, kLightRed},
-      {Mode::Hex, -1e12L, 0, 0, "R", -1e12L, 0, -2147483647 - 1, kLightBlue},
-      {Mode::Bin, -3.7L, 0, 0, "R", -3.7L, 0, -3, kLightBlue},
-      {Mode::Hex, 2.5e9L, 0, 5, "X", 5, 0, 2147483647, kLightRed},
-      {Mode::Bin, 2.5L, 0, -4, "x", -4, 0, 2, kLightBlue},
-      {Mode::Bin, 1.5L, 0, 7, "+", 8.5L, 0, 7, kLightRed},
+      {Mode::Hex, 1e12_r, 0, 0, "R", 1e12_r, 0, 2147483647, kLightRed},
+      {Mode::Hex, -1e12_r, 0, 0, "R", -1e12_r, 0, -2147483647 - 1, kLightBlue},
+      {Mode::Bin, -3.7_r, 0, 0, "R", -3.7_r, 0, -3, kLightBlue},
+      {Mode::Hex, 2.5e9_r, 0, 5, "X", 5, 0, 2147483647, kLightRed},
+      {Mode::Bin, 2.5_r, 0, -4, "x", -4, 0, 2, kLightBlue},
+      {Mode::Bin, 1.5_r, 0, 7, "+", 8.5_r, 0, 7, kLightRed},
       {Mode::Hex, 0, 0, 7, "-", -7, 0, 7, kLightBlue},
-      {Mode::Hex, 3, 0, -2147483647 - 1, "+", -2147483645.0L, 0, -2147483647 - 1, kLightBlue},
-      {Mode::Hex, 0, 0, -2147483647 - 1, "-", 2147483648.0L, 0, -2147483647 - 1, kLightRed},
+      {Mode::Hex, 3, 0, -2147483647 - 1, "+", -2147483645.0_r, 0, -2147483647 - 1, kLightBlue},
+      {Mode::Hex, 0, 0, -2147483647 - 1, "-", 2147483648.0_r, 0, -2147483647 - 1, kLightRed},
       {Mode::Bin, 9, 0, 4, "C", 0, 0, 4, kLightGrey},
       {Mode::Hex, 9, 3, 4, "5", 9, 3, 4, kLightRed},
-      {Mode::Hex, 1.5L, 7, 4, "R", 1.5L, 7, 1, kLightRed},  // x is not the register here
+      {Mode::Hex, 1.5_r, 7, 4, "R", 1.5_r, 7, 1, kLightRed},  // x is not the register here
       // Time: recall and exchange move the value unchanged.
-      {Mode::Time, 1.3L, 0.45L, 0, "R", 1.3L, 1.3L, 0, kLightRed},
-      {Mode::Time, 1.3L, 0.45L, 0, "X", 0.45L, 1.3L, 0, kLightRed},
-      {Mode::Time, 1.3L, 0.45L, 0, "C", 0, 0.45L, 0, kLightGrey},
+      {Mode::Time, 1.3_r, 0.45_r, 0, "R", 1.3_r, 1.3_r, 0, kLightRed},
+      {Mode::Time, 1.3_r, 0.45_r, 0, "X", 0.45_r, 1.3_r, 0, kLightRed},
+      {Mode::Time, 1.3_r, 0.45_r, 0, "C", 0, 0.45_r, 0, kLightGrey},
   };
   for (const Case& c : cases) {
     CalcHarness h;
@@ -174,11 +177,11 @@ TEST(MemoryKeys, TimeAddsAndSubtractsInHoursAndMinutes) {
     Real memAfter;
   };
   const Case cases[] = {
-      {1.3L, 0.45L, "+", 2.15L},
-      {0.3L, 0.3L, "+", 1},
-      {2, 0.01L, "-", 1.59L},
-      {0.3L, 1, "-", -0.3L},
-      {0, 1.3L, "-", -1.3L},
+      {1.3_r, 0.45_r, "+", 2.15_r},
+      {0.3_r, 0.3_r, "+", 1},
+      {2, 0.01_r, "-", 1.59_r},
+      {0.3_r, 1, "-", -0.3_r},
+      {0, 1.3_r, "-", -1.3_r},
   };
   for (const Case& c : cases) {
     CalcHarness h;
@@ -226,7 +229,7 @@ TEST(MemoryKeys, ValueCarriedAcrossModes) {
   h.press("1 . 5 M + <F6> M R");
   EXPECT_EQ(h.display(), "1");
   EXPECT_EQ(h.state().hexa, 1);
-  EXPECT_EQ(h.state().mem, 1.5L);
+  EXPECT_EQ(h.state().mem, 1.5_r);
   h.press("<F5> M R");
   EXPECT_EQ(h.display(), "1.5");
   h.press("<F7> M R");
@@ -236,7 +239,7 @@ TEST(MemoryKeys, ValueCarriedAcrossModes) {
   big.press("3 0 0 0 0 0 0 0 0 0 M + <F4> M R");
   EXPECT_EQ(big.state().hexa, 2147483647);
   EXPECT_EQ(big.display(), std::string(31, '1'));
-  EXPECT_EQ(big.state().mem, 3e9L);
+  EXPECT_EQ(big.state().mem, 3e9_r);
 }
 
 // A sum beyond the extended range used to put an infinity into the memory. It is now
@@ -251,9 +254,9 @@ TEST(MemoryKeys, RegressionSumBeyondTheRangeIsRefused) {
   const Case cases[] = {
       {"", std::numeric_limits<Real>::max(), std::numeric_limits<Real>::max(), "M +"},
       {"", std::numeric_limits<Real>::lowest(), std::numeric_limits<Real>::max(), "M -"},
-      {"", std::numeric_limits<Real>::max(), 1e4932L, "m +"},
+      {"", std::numeric_limits<Real>::max(), 1e4932_r, "m +"},
       {"<F7>", std::numeric_limits<Real>::max(), std::numeric_limits<Real>::max(), "M +"},
-      {"<F7>", std::numeric_limits<Real>::lowest(), 1e4932L, "M -"},
+      {"<F7>", std::numeric_limits<Real>::lowest(), 1e4932_r, "M -"},
   };
   for (const Case& c : cases) {
     const std::string label = std::string(c.mode) + " " + c.keys;

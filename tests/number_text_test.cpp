@@ -20,11 +20,14 @@
 #include <vector>
 
 #include "entry/text/NumberText.h"
+#include "support/RealLiteral.h"
 
 using namespace zorbix;
 using namespace zorbix::entry;
 
 namespace {
+
+using testing_support::operator""_r;
 
 // ---------------------------------------------------------------------------------------
 // Building extended values bit by bit.
@@ -267,35 +270,35 @@ struct FormatCase {
 TEST(FormatReal, TwentyDecimalsGiveEighteenDigitsAndTheirLayout) {
   const std::string tenToThe35 = "1" + std::string(35, '0') + "." + std::string(18, '0');
   const FormatCase cases[] = {
-      {0.0L, "0.000000000000000000"},
-      {-0.0L, "-0.000000000000000000"},
-      {-1e-20L, "-0.000000000000000000"},
-      {-5.0L, "-5.000000000000000000"},
-      {1.0L / 3, "0.333333333333333333"},
-      {2.0L / 3, "0.666666666666666667"},
-      {10.0L / 3, "3.333333333333333330"},
-      {0.00123L, "0.001230000000000000"},
-      {1e20L, "100000000000000000000.000000000000000000"},
+      {0.0_r, "0.000000000000000000"},
+      {-0.0_r, "-0.000000000000000000"},
+      {-1e-20_r, "-0.000000000000000000"},
+      {-5.0_r, "-5.000000000000000000"},
+      {1.0_r / 3, "0.333333333333333333"},
+      {2.0_r / 3, "0.666666666666666667"},
+      {10.0_r / 3, "3.333333333333333330"},
+      {0.00123_r, "0.001230000000000000"},
+      {1e20_r, "100000000000000000000.000000000000000000"},
       {parseDecimal("123456789012345678901").value, "123456789012345679000.000000000000000000"},
-      {1e-18L, "0.000000000000000001"},
-      {5e-19L, "0.000000000000000001"},
-      {4.9e-19L, "0.000000000000000000"},
-      {1e35L, tenToThe35.c_str()},
-      {1e36L, " 1.00000000000000000E+0036"},
-      {-1e40L, "-1.00000000000000000E+0040"},
-      {1e40L, " 1.00000000000000000E+0040"},
-      {1e100L, " 1.00000000000000000E+0100"},
+      {1e-18_r, "0.000000000000000001"},
+      {5e-19_r, "0.000000000000000001"},
+      {4.9e-19_r, "0.000000000000000000"},
+      {1e35_r, tenToThe35.c_str()},
+      {1e36_r, " 1.00000000000000000E+0036"},
+      {-1e40_r, "-1.00000000000000000E+0040"},
+      {1e40_r, " 1.00000000000000000E+0040"},
+      {1e100_r, " 1.00000000000000000E+0100"},
       {parseDecimal("0.1").value, "0.100000000000000000"},
-      {100.0L, "100.000000000000000000"},
-      {0.5L, "0.500000000000000000"},
-      {-0.0000000000000000005L, "-0.000000000000000001"},
-      {0.0000000000000000005L, "0.000000000000000001"},
-      {0.0999999999999999999L, "0.100000000000000000"},  // the carry runs through all digits
-      {0.0123456789012345678L, "0.012345678901234568"},
+      {100.0_r, "100.000000000000000000"},
+      {0.5_r, "0.500000000000000000"},
+      {-0.0000000000000000005_r, "-0.000000000000000001"},
+      {0.0000000000000000005_r, "0.000000000000000001"},
+      {0.0999999999999999999_r, "0.100000000000000000"},  // the carry runs through all digits
+      {0.0123456789012345678_r, "0.012345678901234568"},
       // Rounded twice: the 18 digits end in 675, and the cut at 17 rounds that up.
-      {0.01234567890123456749L, "0.012345678901234568"},
-      {0.01234567890123456740L, "0.012345678901234567"},
-      {-7.25e-10L, "-0.000000000725000000"},
+      {0.01234567890123456749_r, "0.012345678901234568"},
+      {0.01234567890123456740_r, "0.012345678901234567"},
+      {-7.25e-10_r, "-0.000000000725000000"},
   };
   for (const FormatCase& c : cases) {
     EXPECT_EQ(formatReal(c.value, 0, 20), c.text) << hexOf(c.value);
@@ -316,17 +319,17 @@ TEST(FormatReal, ExactPowersOfTenBelowTheExponentFormAreOneAndZeros) {
 }
 
 TEST(FormatReal, TheExponentFormBeginsAfterTheRoundingTo18Digits) {
-  const Real justBelow = nextAfter(1e36L, 0.0L);
+  const Real justBelow = nextAfter(1e36_r, 0.0_r);
   const FormatCase cases[] = {
       {justBelow, " 1.00000000000000000E+0036"},  // rounds up to 10^36
-      {9.99999999999999999e35L, "999999999999999999000000000000000000.000000000000000000"},
-      {-9.99999999999999999e35L, "-999999999999999999000000000000000000.000000000000000000"},
-      {9.999999999999999995e35L, " 1.00000000000000000E+0036"},
-      {1.23456789012345678e36L, " 1.23456789012345678E+0036"},
-      {-4.5e123L, "-4.50000000000000000E+0123"},
+      {9.99999999999999999e35_r, "999999999999999999000000000000000000.000000000000000000"},
+      {-9.99999999999999999e35_r, "-999999999999999999000000000000000000.000000000000000000"},
+      {9.999999999999999995e35_r, " 1.00000000000000000E+0036"},
+      {1.23456789012345678e36_r, " 1.23456789012345678E+0036"},
+      {-4.5e123_r, "-4.50000000000000000E+0123"},
       {std::numeric_limits<Real>::max(), " 1.18973149535723176E+4932"},  // the exact rounding would end in 77
       {std::numeric_limits<Real>::lowest(), "-1.18973149535723176E+4932"},
-      {1e4000L, " 1.00000000000000000E+4000"},
+      {1e4000_r, " 1.00000000000000000E+4000"},
   };
   for (const FormatCase& c : cases) {
     EXPECT_EQ(formatReal(c.value, 0, 20), c.text) << hexOf(c.value);
@@ -366,36 +369,36 @@ struct LayoutCase {
 
 TEST(FormatReal, DecimalsCutAndCarryOnTheMagnitude) {
   const LayoutCase cases[] = {
-      {0.995L, 0, 2, "1.00"},
-      {-0.995L, 0, 2, "-1.00"},
-      {9.5L, 0, 0, "10"},
-      {0.5L, 0, 0, "1"},
-      {-0.5L, 0, 0, "-1"},
-      {0.49L, 0, 0, "0"},
-      {-0.49L, 0, 0, "-0"},
-      {2.5L, 0, 0, "3"},    // half up, not half even
-      {1.25L, 0, 1, "1.3"},
-      {1.35L, 0, 1, "1.4"},
-      {123.456L, 0, 2, "123.46"},
-      {123.454L, 0, 2, "123.45"},
-      {99.96L, 0, 1, "100.0"},
-      {0.0006L, 0, 3, "0.001"},
-      {0.0004L, 0, 3, "0.000"},
-      {0.00095L, 0, 3, "0.001"},
-      {129.0L, 0, 0, "129"},
-      {1.0L / 3, 0, 5, "0.33333"},
-      {2.0L / 3, 0, 5, "0.66667"},
-      {1e20L, 0, 0, "100000000000000000000"},
-      {1e20L, 0, 3, "100000000000000000000.000"},
-      {10.0L / 3, 0, 18, "3.333333333333333330"},
-      {10.0L / 3, 0, 30, "3.333333333333333330"},      // more than 18 count as 18
-      {10.0L / 3, 0, 19, "3.333333333333333330"},
-      {10.0L / 3, 0, -3, "3"},                        // negative decimals count as 0
-      {0.0L, 0, 0, "0"},
-      {0.0L, 0, 3, "0.000"},
-      {-0.0L, 0, 0, "-0"},
-      {1e36L, 0, 0, " 1.00000000000000000E+0036"},  // the exponent form ignores decimals
-      {1e36L, 0, 5, " 1.00000000000000000E+0036"},
+      {0.995_r, 0, 2, "1.00"},
+      {-0.995_r, 0, 2, "-1.00"},
+      {9.5_r, 0, 0, "10"},
+      {0.5_r, 0, 0, "1"},
+      {-0.5_r, 0, 0, "-1"},
+      {0.49_r, 0, 0, "0"},
+      {-0.49_r, 0, 0, "-0"},
+      {2.5_r, 0, 0, "3"},    // half up, not half even
+      {1.25_r, 0, 1, "1.3"},
+      {1.35_r, 0, 1, "1.4"},
+      {123.456_r, 0, 2, "123.46"},
+      {123.454_r, 0, 2, "123.45"},
+      {99.96_r, 0, 1, "100.0"},
+      {0.0006_r, 0, 3, "0.001"},
+      {0.0004_r, 0, 3, "0.000"},
+      {0.00095_r, 0, 3, "0.001"},
+      {129.0_r, 0, 0, "129"},
+      {1.0_r / 3, 0, 5, "0.33333"},
+      {2.0_r / 3, 0, 5, "0.66667"},
+      {1e20_r, 0, 0, "100000000000000000000"},
+      {1e20_r, 0, 3, "100000000000000000000.000"},
+      {10.0_r / 3, 0, 18, "3.333333333333333330"},
+      {10.0_r / 3, 0, 30, "3.333333333333333330"},      // more than 18 count as 18
+      {10.0_r / 3, 0, 19, "3.333333333333333330"},
+      {10.0_r / 3, 0, -3, "3"},                        // negative decimals count as 0
+      {0.0_r, 0, 0, "0"},
+      {0.0_r, 0, 3, "0.000"},
+      {-0.0_r, 0, 0, "-0"},
+      {1e36_r, 0, 0, " 1.00000000000000000E+0036"},  // the exponent form ignores decimals
+      {1e36_r, 0, 5, " 1.00000000000000000E+0036"},
   };
   for (const LayoutCase& c : cases) {
     EXPECT_EQ(formatReal(c.value, static_cast<std::int16_t>(c.width), static_cast<std::int16_t>(c.decimals)), c.text)
@@ -405,21 +408,21 @@ TEST(FormatReal, DecimalsCutAndCarryOnTheMagnitude) {
 
 TEST(FormatReal, WidthPadsInFrontAndTheTextStopsAt255) {
   const LayoutCase cases[] = {
-      {5.0L, 6, 2, "  5.00"},
-      {5.0L, 4, 2, "5.00"},
-      {5.0L, 2, 2, "5.00"},
-      {-5.0L, 0, 0, "-5"},
-      {-5.0L, -10, 0, "-5"},
-      {1e36L, 28, 0, "   1.00000000000000000E+0036"},
+      {5.0_r, 6, 2, "  5.00"},
+      {5.0_r, 4, 2, "5.00"},
+      {5.0_r, 2, 2, "5.00"},
+      {-5.0_r, 0, 0, "-5"},
+      {-5.0_r, -10, 0, "-5"},
+      {1e36_r, 28, 0, "   1.00000000000000000E+0036"},
       {std::numeric_limits<Real>::infinity(), 5, 0, "  INF"},
   };
   for (const LayoutCase& c : cases) {
     EXPECT_EQ(formatReal(c.value, static_cast<std::int16_t>(c.width), static_cast<std::int16_t>(c.decimals)), c.text);
   }
-  EXPECT_EQ(formatReal(7.0L, 255, 0), std::string(254, ' ') + "7");
-  const std::string cut = formatReal(12345.0L, 258, 0);
+  EXPECT_EQ(formatReal(7.0_r, 255, 0), std::string(254, ' ') + "7");
+  const std::string cut = formatReal(12345.0_r, 258, 0);
   EXPECT_EQ(cut, std::string(253, ' ') + "12");  // the first 255 characters stay
-  EXPECT_EQ(formatReal(1.0L, 1000, 2), std::string(255, ' '));
+  EXPECT_EQ(formatReal(1.0_r, 1000, 2), std::string(255, ' '));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -429,19 +432,19 @@ TEST(PowerOfTen, TableConstantsAreTheNearestExtendedValues) {
   for (int i = 0; i < 10; ++i) {
     const int n = 8 << i;
     // 10^n with n = 8 * 2^i takes exactly one table entry, times 1.
-    EXPECT_TRUE(sameBits(scaleByPowerOfTen(1.0L, n), nearestPowerOfTen(n)))
-        << "10^" << n << ": " << hexOf(scaleByPowerOfTen(1.0L, n)) << " vs " << hexOf(nearestPowerOfTen(n));
+    EXPECT_TRUE(sameBits(scaleByPowerOfTen(1.0_r, n), nearestPowerOfTen(n)))
+        << "10^" << n << ": " << hexOf(scaleByPowerOfTen(1.0_r, n)) << " vs " << hexOf(nearestPowerOfTen(n));
   }
 }
 
 TEST(PowerOfTen, SmallPowersAreExactAndTheRuleStaysWithinFourUnits) {
   for (int n = 0; n <= 27; ++n) {
-    EXPECT_TRUE(sameBits(scaleByPowerOfTen(1.0L, n), nearestPowerOfTen(n))) << n;
+    EXPECT_TRUE(sameBits(scaleByPowerOfTen(1.0_r, n), nearestPowerOfTen(n))) << n;
   }
   // Every power up to the top of the range, against the exact integer: the rounded table
   // products may differ from the nearest value, but only by a few units in the last place.
   for (int n = 28; n <= 4932; n += 7) {
-    const Real rule = scaleByPowerOfTen(1.0L, n);
+    const Real rule = scaleByPowerOfTen(1.0_r, n);
     const Real exact = nearestPowerOfTen(n);
     const Real ulp = nextAfter(exact, std::numeric_limits<Real>::infinity()) - exact;
     EXPECT_LE(zorbix::abs(rule - exact), 4 * ulp) << n;
@@ -455,15 +458,15 @@ TEST(PowerOfTen, MultipliesAndDividesByTheSameProduct) {
     Real expected;
   };
   const Case cases[] = {
-      {3.0L, 0, 3.0L},
-      {3.0L, 2, 300.0L},
-      {3.0L, -1, 3.0L / 10},
-      {1.0L, -8, 1.0L / 100000000},
-      {2.0L, 4096, 2.0L * 0xC46052028A20979Bp+13543L},
-      {2.0L, -4096, 2.0L / 0xC46052028A20979Bp+13543L},
-      {1.0L, 4933, std::numeric_limits<Real>::infinity()},
-      {1.0L, -5000, 0.0L},
-      {-0.0L, 100, -0.0L},
+      {3.0_r, 0, 3.0_r},
+      {3.0_r, 2, 300.0_r},
+      {3.0_r, -1, 3.0_r / 10},
+      {1.0_r, -8, 1.0_r / 100000000},
+      {2.0_r, 4096, 2.0_r * 0xC46052028A20979Bp+13543_r},
+      {2.0_r, -4096, 2.0_r / 0xC46052028A20979Bp+13543_r},
+      {1.0_r, 4933, std::numeric_limits<Real>::infinity()},
+      {1.0_r, -5000, 0.0_r},
+      {-0.0_r, 100, -0.0_r},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(sameBits(scaleByPowerOfTen(c.value, c.n), c.expected)) << c.n;
@@ -480,62 +483,62 @@ struct ParseCase {
 };
 
 TEST(ParseDecimal, ValuesAndErrorPositions) {
-  const Real negativeZero = -0.0L;
+  const Real negativeZero = -0.0_r;
   const ParseCase cases[] = {
-      {"0.1", 1.0L / 10, 0},
-      {"5.", 5.0L, 0},
-      {".5", 0.5L, 0},
-      {".", 0.0L, 0},
+      {"0.1", 1.0_r / 10, 0},
+      {"5.", 5.0_r, 0},
+      {".5", 0.5_r, 0},
+      {".", 0.0_r, 0},
       {"-0", negativeZero, 0},
       {"-.", negativeZero, 0},
-      {"  7", 7.0L, 0},
-      {"2e3", 2000.0L, 0},
-      {"2E3", 2000.0L, 0},
-      {"+5", 5.0L, 0},
-      {"1.5e2", 150.0L, 0},
-      {"1E-0", 1.0L, 0},
-      {"1E+2", 100.0L, 0},
-      {"15E-1", 1.5L, 0},
-      {".e5", 0.0L, 0},
-      {"0000000000000000000000000012", 12.0L, 0},
-      {"12345678901234567890", 12345678901234567890.0L, 0},  // 20 digits, still exact
-      {"1E$A", 1e10L, 0},                    // the exponent takes the "$" form too
-      {"1E-$2", 0.01L, 0},
-      {"1E$FFFFFFFF", 1.0L / 10, 0},
-      {"1E4932", 1e4932L, 0},
-      {"0E4998", 0.0L, 0},
-      {"1E-4998", 0.0L, 0},                   // underflow is no error
-      {"1E-4940", scaleByPowerOfTen(1.0L, -4940), 0},
-      {"", 0.0L, 1},
-      {" ", 0.0L, 2},
-      {"-", 0.0L, 2},
-      {"+", 0.0L, 2},
-      {"- 5", 0.0L, 2},
-      {"\t5", 0.0L, 1},
-      {"x", 0.0L, 1},
-      {"E5", 0.0L, 1},
-      {"12a", 0.0L, 3},
-      {"5 ", 0.0L, 2},
-      {"1.2.3", 0.0L, 4},
-      {"1,5", 0.0L, 2},
-      {"--1", 0.0L, 2},
-      {"1E", 0.0L, 3},
-      {"1E+", 0.0L, 4},
-      {"1E$", 0.0L, 4},
-      {"1E-x", 0.0L, 4},
-      {"1Ex", 0.0L, 3},
-      {"1E5x", 0.0L, 4},
-      {"1E5000", 0.0L, 7},
-      {"1E4999", 0.0L, 7},
-      {"1E-4999", 0.0L, 8},
-      {"1E32768", 0.0L, 8},
-      {"1E99999999999", 0.0L, 12},            // the 2^28 test stops at the tenth digit
-      {"1E$1388", 0.0L, 8},                   // 5000
-      {"1E4933", 0.0L, 7},                    // overflow
-      {"2E4932", 0.0L, 7},
-      {"-2E4932", 0.0L, 8},
-      {"1E4933 ", 0.0L, 7},
-      {"1E2 ", 0.0L, 4},
+      {"  7", 7.0_r, 0},
+      {"2e3", 2000.0_r, 0},
+      {"2E3", 2000.0_r, 0},
+      {"+5", 5.0_r, 0},
+      {"1.5e2", 150.0_r, 0},
+      {"1E-0", 1.0_r, 0},
+      {"1E+2", 100.0_r, 0},
+      {"15E-1", 1.5_r, 0},
+      {".e5", 0.0_r, 0},
+      {"0000000000000000000000000012", 12.0_r, 0},
+      {"12345678901234567890", 12345678901234567890.0_r, 0},  // 20 digits, still exact
+      {"1E$A", 1e10_r, 0},                    // the exponent takes the "$" form too
+      {"1E-$2", 0.01_r, 0},
+      {"1E$FFFFFFFF", 1.0_r / 10, 0},
+      {"1E4932", 1e4932_r, 0},
+      {"0E4998", 0.0_r, 0},
+      {"1E-4998", 0.0_r, 0},                   // underflow is no error
+      {"1E-4940", scaleByPowerOfTen(1.0_r, -4940), 0},
+      {"", 0.0_r, 1},
+      {" ", 0.0_r, 2},
+      {"-", 0.0_r, 2},
+      {"+", 0.0_r, 2},
+      {"- 5", 0.0_r, 2},
+      {"\t5", 0.0_r, 1},
+      {"x", 0.0_r, 1},
+      {"E5", 0.0_r, 1},
+      {"12a", 0.0_r, 3},
+      {"5 ", 0.0_r, 2},
+      {"1.2.3", 0.0_r, 4},
+      {"1,5", 0.0_r, 2},
+      {"--1", 0.0_r, 2},
+      {"1E", 0.0_r, 3},
+      {"1E+", 0.0_r, 4},
+      {"1E$", 0.0_r, 4},
+      {"1E-x", 0.0_r, 4},
+      {"1Ex", 0.0_r, 3},
+      {"1E5x", 0.0_r, 4},
+      {"1E5000", 0.0_r, 7},
+      {"1E4999", 0.0_r, 7},
+      {"1E-4999", 0.0_r, 8},
+      {"1E32768", 0.0_r, 8},
+      {"1E99999999999", 0.0_r, 12},            // the 2^28 test stops at the tenth digit
+      {"1E$1388", 0.0_r, 8},                   // 5000
+      {"1E4933", 0.0_r, 7},                    // overflow
+      {"2E4932", 0.0_r, 7},
+      {"-2E4932", 0.0_r, 8},
+      {"1E4933 ", 0.0_r, 7},
+      {"1E2 ", 0.0_r, 4},
   };
   for (const ParseCase& c : cases) {
     const Parsed<Real> parsed = parseDecimal(c.text);
@@ -551,15 +554,15 @@ TEST(ParseDecimal, DigitsBeyondNineteenRoundAtEachStep) {
   ASSERT_EQ(parsed.errorPos, 0);
   EXPECT_EQ(formatReal(parsed.value, 0, 20), "123456789012345679000.000000000000000000");
   // a * 10 + digit rounds twice per digit; the 21-digit sum is near, not necessarily nearest.
-  const Real nearest = 123456789012345678901.0L;
-  const Real ulp = nearest - nextAfter(nearest, 0.0L);
+  const Real nearest = 123456789012345678901.0_r;
+  const Real ulp = nearest - nextAfter(nearest, 0.0_r);
   EXPECT_LE(zorbix::abs(parsed.value - nearest), 2 * ulp);
   // A long run of digits keeps going without overflow and agrees with the exponent form.
   const std::string long_digits = "1" + std::string(200, '0');
   EXPECT_EQ(formatReal(parseDecimal(long_digits).value, 0, 20), " 1.00000000000000000E+0200");
   const std::string long_fraction = "0." + std::string(200, '0') + "1";
   EXPECT_EQ(parseDecimal(long_fraction).errorPos, 0);
-  EXPECT_GT(parseDecimal(long_fraction).value, 0.0L);
+  EXPECT_GT(parseDecimal(long_fraction).value, 0.0_r);
 }
 
 struct IntegerCase {
@@ -656,9 +659,9 @@ std::vector<Real> sampleValues(std::uint32_t seed, int count) {
   }
   // Powers of ten and their neighbours, where the digit estimate and the rounding turn over.
   for (int k = -4931; k <= 4932; k += 13) {
-    const Real p = scaleByPowerOfTen(1.0L, k);
+    const Real p = scaleByPowerOfTen(1.0_r, k);
     values.push_back(p);
-    values.push_back(nextAfter(p, 0.0L));
+    values.push_back(nextAfter(p, 0.0_r));
     values.push_back(nextAfter(p, std::numeric_limits<Real>::infinity()));
   }
   values.push_back(std::numeric_limits<Real>::max());
@@ -697,7 +700,7 @@ TEST(FormatReal, EveryTextReadsBackAndAlmostAlwaysFormatsTheSame) {
 
 // Found by the property above: 28 zeros after 18 digits move the read-back value by one unit.
 TEST(FormatReal, RegressionLongFixedTextReadsBackOneUnitAway) {
-  const Real v = -0x9.76a8485bd5b53abp+93L;
+  const Real v = -0x9.76a8485bd5b53abp+93_r;
   const std::string text = formatReal(v, 0, 20);
   EXPECT_EQ(text, "-93722016878679096300000000000.000000000000000000");
   const Parsed<Real> back = parseDecimal(text);
@@ -708,7 +711,7 @@ TEST(FormatReal, RegressionLongFixedTextReadsBackOneUnitAway) {
 }
 
 TEST(FormatReal, ADashBeforeTheBlankOfTheExponentFormIsInvalid) {
-  const std::string text = formatReal(1e40L, 0, 20);
+  const std::string text = formatReal(1e40_r, 0, 20);
   ASSERT_EQ(text.front(), ' ');
   EXPECT_EQ(parseDecimal(text).errorPos, 0);
   EXPECT_EQ(parseDecimal("-" + text).errorPos, 2);
@@ -817,7 +820,7 @@ constexpr EnvironmentCase kEnvironments[] = {
 };
 
 const Real kAwkwardValues[] = {
-    1.0L / 3, -2.0L / 3, 1e36L, std::numeric_limits<Real>::max(), std::numeric_limits<Real>::lowest(), std::numeric_limits<Real>::min(), std::numeric_limits<Real>::denorm_min(), 0.0L, 1e-4000L,
+    1.0_r / 3, -2.0_r / 3, 1e36_r, std::numeric_limits<Real>::max(), std::numeric_limits<Real>::lowest(), std::numeric_limits<Real>::min(), std::numeric_limits<Real>::denorm_min(), 0.0_r, 1e-4000_r,
     std::numeric_limits<Real>::infinity(), std::numeric_limits<Real>::quiet_NaN(),
     std::numeric_limits<Real>::signaling_NaN(), fromFields(false, 0x3FFF, 0x4000000000000000ULL),
 };
@@ -858,7 +861,7 @@ TEST(FloatEnvironment, ConversionsLeaveTheCallersRoundingAndFlags) {
       static_cast<void>(parseInteger(kAwkwardTexts[i]));
       ASSERT_EQ(std::fetestexcept(FE_ALL_EXCEPT), raised) << "parseInteger " << kAwkwardTexts[i];
     }
-    const Real scaled = scaleByPowerOfTen(3.0L, 5000);
+    const Real scaled = scaleByPowerOfTen(3.0_r, 5000);
     EXPECT_EQ(scaled, std::numeric_limits<Real>::infinity());
     ASSERT_EQ(std::fegetround(), env.rounding);
     ASSERT_EQ(std::fetestexcept(FE_ALL_EXCEPT), raised) << "scaleByPowerOfTen";
@@ -870,7 +873,7 @@ TEST(FloatEnvironment, TheCallersDoubleArithmeticKeepsItsRounding) {
   const CallerEnvironment caller(FE_UPWARD, 0);
   volatile double one = 1.0, three = 3.0;
   const double before = one / three;
-  static_cast<void>(formatReal(2.0L / 3, 0, 20));
+  static_cast<void>(formatReal(2.0_r / 3, 0, 20));
   static_cast<void>(parseDecimal("0.1"));
   const double after = one / three;
   EXPECT_EQ(before, after);
@@ -902,7 +905,7 @@ TEST(FloatEnvironment, ConversionsNeverTrapAndKeepTheCallersMasks) {
 #if defined(__x86_64__)
 // The x87's precision control, set to double by a caller.
 TEST(FloatEnvironment, DoublePrecisionControlOfTheCallerDoesNotShortenTheDigits) {
-  const Real third = 1.0L / 3;
+  const Real third = 1.0_r / 3;
   const std::string reference = formatReal(third, 0, 20);
   const Real parsedReference = parseDecimal("0.333333333333333333").value;
   fpu_control_t original;

@@ -32,11 +32,14 @@
 #include "results/FileCalls.h"
 #include "results/ResultsFile.h"
 #include "support/CalcHarness.h"
+#include "support/RealLiteral.h"
 
 using namespace zorbix;
 using namespace zorbix::results;
 
 namespace {
+
+using testing_support::operator""_r;
 
 namespace fs = std::filesystem;
 using testing_support::CalcHarness;
@@ -147,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Hex\r\nGrd\r\nPuffer=FF\r\nx=0.000000000000000000\r\nhexa=$FF\r\n"
                    "y=0.000000000000000000\r\nhexb=$1000\r\n\r\n"},
         RecordCase{"TimeWithEntryPending",
-                   [](CalcState& s) { s.timeMode = true; s.x = 2.5; s.puffer = "1:30"; },
+                   [](CalcState& s) { s.timeMode = true; s.x = 2.5_r; s.puffer = "1:30"; },
                    "Time\r\nDeg\r\nPuffer=1:30\r\nx=2.500000000000000000\r\nhexa=$0\r\n"
                    "y=0.000000000000000000\r\nhexb=$0\r\n\r\n"},
         RecordCase{"DezRadHasNoModeOrAngleLine", [](CalcState& s) { toRad(s); },
@@ -157,17 +160,17 @@ INSTANTIATE_TEST_SUITE_P(
                    [](CalcState& s) { s.x = 7; s.puffer = "12.5"; },
                    "Deg\r\nPuffer=12.5\r\nx=7.000000000000000000\r\nhexa=$0\r\n"
                    "y=0.000000000000000000\r\nhexb=$0\r\n\r\n"},
-        RecordCase{"MemoryBetweenPufferAndX", [](CalcState& s) { s.mem = -2.5L; },
+        RecordCase{"MemoryBetweenPufferAndX", [](CalcState& s) { s.mem = -2.5_r; },
                    "Deg\r\nPuffer=\r\nMem=-2.500000000000000000\r\nx=0.000000000000000000\r\n"
                    "hexa=$0\r\ny=0.000000000000000000\r\nhexb=$0\r\n\r\n"},
-        RecordCase{"NegativeZeroMemoryHasNoLine", [](CalcState& s) { s.mem = -0.0L; },
+        RecordCase{"NegativeZeroMemoryHasNoLine", [](CalcState& s) { s.mem = -0.0_r; },
                    kStartRecord},
         RecordCase{"ZerosAreKept",
-                   [](CalcState& s) { s.mem = 10.0L / 3; s.x = 0.00123L; s.y = -5; },
+                   [](CalcState& s) { s.mem = 10.0_r / 3; s.x = 0.00123_r; s.y = -5; },
                    "Deg\r\nPuffer=\r\nMem=3.333333333333333330\r\nx=0.001230000000000000\r\n"
                    "hexa=$0\r\ny=-5.000000000000000000\r\nhexb=$0\r\n\r\n"},
         RecordCase{"ExponentFormKeepsItsBlank",
-                   [](CalcState& s) { s.x = 1e40L; s.y = -1e40L; },
+                   [](CalcState& s) { s.x = 1e40_r; s.y = -1e40_r; },
                    "Deg\r\nPuffer=\r\nx= 1.00000000000000000E+0040\r\nhexa=$0\r\n"
                    "y=-1.00000000000000000E+0040\r\nhexb=$0\r\n\r\n"},
         RecordCase{"NegativeHexIsEightDigits",
@@ -193,14 +196,14 @@ TEST_F(ResultsFileTest, TwoSavesAppendTwoRecordsAfterOldContent) {
   writeBytes(path, "earlier\r\n");
   saveResults(calc.calc);
   const std::string first = record();
-  calc.state().mem = -2.5L;
+  calc.state().mem = -2.5_r;
   saveResults(calc.calc);
   EXPECT_EQ(readBytes(path), "earlier\r\n" + first + record());
 }
 
 TEST_F(ResultsFileTest, SaveChangesNeitherStateNorScreen) {
   CalcState& s = calc.state();
-  s.x = 2.5L; s.mem = 3; s.puffer = "12"; s.hexa = -1; s.key = 60;
+  s.x = 2.5_r; s.mem = 3; s.puffer = "12"; s.hexa = -1; s.key = 60;
   const CalcState before = s;
   const std::string image = screenImage(calc.screen);
   saveResults(calc.calc);

@@ -7,6 +7,7 @@
 #include "shell/loop/KeyLoop.h"
 #include "shell/panel/Panel.h"
 #include "support/CalcHarness.h"
+#include "support/RealLiteral.h"
 
 using namespace zorbix;
 using namespace zorbix::shell;
@@ -14,6 +15,8 @@ using namespace zorbix::shell;
 using testing_support::CalcHarness;
 
 namespace {
+
+using testing_support::operator""_r;
 
 const std::array<std::string, 23> kPanel = {
     "     ┌────────────────────────────────────────────────────────────────────┐",
@@ -274,7 +277,7 @@ TEST(Panel, MemoryIndicatorColours) {
     Real mem;
     int colour;
   };
-  for (const Case& c : {Case{0, 7}, Case{-0.0L, 7}, Case{2, 12}, Case{-1e-4000L, 9}}) {
+  for (const Case& c : {Case{0, 7}, Case{-0.0_r, 7}, Case{2, 12}, Case{-1e-4000_r, 9}}) {
     CalcHarness h;
     h.state().mem = c.mem;
     showMemSign(h.calc);

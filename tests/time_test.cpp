@@ -9,6 +9,7 @@
 
 #include "entry/display/Display.h"
 #include "support/CalcHarness.h"
+#include "support/RealLiteral.h"
 #include "time/math/TimeMath.h"
 
 using namespace zorbix;
@@ -18,6 +19,8 @@ using namespace zorbix::time;
 using testing_support::CalcHarness;
 
 namespace {
+
+using testing_support::operator""_r;
 
 struct KeyCase {
   const char* keys;  // pressed after <F7>
@@ -53,24 +56,24 @@ TEST(TimeDisplay, TimeTexts) {
   };
   const Case cases[] = {
       {0, "0:00"},
-      {1.3L, "1:30"},
-      {1.05L, "1:05"},
+      {1.3_r, "1:30"},
+      {1.05_r, "1:05"},
       {2, "2:00"},
-      {10.5L, "10:50"},
-      {1.75L, "1:75"},
-      {-0.3L, "-0:30"},
-      {-1.3L, "-1:30"},
-      {-0.05L, "-0:05"},
-      {0.5L, "0:50"},
-      {1.333L, "1:333"},
-      {0.001L, "0:001"},
+      {10.5_r, "10:50"},
+      {1.75_r, "1:75"},
+      {-0.3_r, "-0:30"},
+      {-1.3_r, "-1:30"},
+      {-0.05_r, "-0:05"},
+      {0.5_r, "0:50"},
+      {1.333_r, "1:333"},
+      {0.001_r, "0:001"},
       {100, "100:00"},
       {-100, "-100:00"},
-      {1.0L / 3, "0:333333333333333333"},
-      {1e35L, "100000000000000000000000000000000000:00"},  // the longest, 39 characters
-      {1e36L, " 1:00000000000000000E+0036"},
-      {1e40L, " 1:00000000000000000E+0040"},
-      {-1e40L, "-1:00000000000000000E+0040"},
+      {1.0_r / 3, "0:333333333333333333"},
+      {1e35_r, "100000000000000000000000000000000000:00"},  // the longest, 39 characters
+      {1e36_r, " 1:00000000000000000E+0036"},
+      {1e40_r, " 1:00000000000000000E+0040"},
+      {-1e40_r, "-1:00000000000000000E+0040"},
   };
   for (const Case& c : cases) {
     TimeCalc h;
@@ -87,8 +90,8 @@ TEST(TimeDisplay, TimeTexts) {
 
 TEST(TimeDisplay, AShorterTextLeavesNoRemainsOfALongerOne) {
   TimeCalc h;
-  showTime(h.calc, 1e35L);
-  showTime(h.calc, 0.3L);
+  showTime(h.calc, 1e35_r);
+  showTime(h.calc, 0.3_r);
   EXPECT_EQ(h.field(), std::string(59, ' ') + "0:30");
 }
 
@@ -160,7 +163,7 @@ TEST(TimeKeys, TheOperatorKeyBecomesPendingAndTheEntryIsTakenAsHoursMinutes) {
   TimeCalc h;
   h.press("1:30 -");
   EXPECT_EQ(h.state().pendingOp, '-');
-  EXPECT_EQ(h.state().x, 1.3L);
+  EXPECT_EQ(h.state().x, 1.3_r);
   EXPECT_EQ(h.state().valCode, 0);
   h.press("1 # <BS> <Enter>");
   EXPECT_EQ(h.state().pendingOp, 13);
@@ -183,10 +186,10 @@ TEST(TimeKeys, RegressionWholeHourTotalsShowedSixtyMinutes) {
     h.press(c.keys);
     EXPECT_EQ(h.display(), c.shown) << c.keys;
   }
-  EXPECT_EQ(hmAdd(0.01L, 0.59L).value, 1);
-  EXPECT_EQ(hmAdd(0.07L, 0.53L).value, 1);
-  EXPECT_EQ(hmSub(1.03L, 0.03L).value, 1);
-  EXPECT_EQ(hmSub(0.03L, 1.03L).value, -1);
+  EXPECT_EQ(hmAdd(0.01_r, 0.59_r).value, 1);
+  EXPECT_EQ(hmAdd(0.07_r, 0.53_r).value, 1);
+  EXPECT_EQ(hmSub(1.03_r, 0.03_r).value, 1);
+  EXPECT_EQ(hmSub(0.03_r, 1.03_r).value, -1);
 }
 
 // Every sum and difference of two whole-minute times from 0:00 to 2:59, typed and shown.
@@ -282,13 +285,13 @@ TEST(TimeMath, FractionalMinutesKeepTheirDecimals) {
     const char* shown;
   };
   const Case cases[] = {
-      {1.305L, 0.30L, false, "2:005"},
-      {0.5955L, 0.0045L, false, "1:00"},   // 59.55 + 0.45 minutes
-      {0.5955L, 0.0055L, false, "1:001"},
-      {0.00000000001L, 0, false, "0:00000000001"},  // 10^-9 minute, the grid, kept
-      {2, 0.00000000001L, true, "1:59999999999"},
-      {0.000000000004L, 0, false, "0:00"},  // below half the grid
-      {-0.3005L, 0.0005L, true, "-0:301"},
+      {1.305_r, 0.30_r, false, "2:005"},
+      {0.5955_r, 0.0045_r, false, "1:00"},   // 59.55 + 0.45 minutes
+      {0.5955_r, 0.0055_r, false, "1:001"},
+      {0.00000000001_r, 0, false, "0:00000000001"},  // 10^-9 minute, the grid, kept
+      {2, 0.00000000001_r, true, "1:59999999999"},
+      {0.000000000004_r, 0, false, "0:00"},  // below half the grid
+      {-0.3005_r, 0.0005_r, true, "-0:301"},
   };
   for (const Case& c : cases) {
     TimeCalc h;
@@ -347,7 +350,7 @@ TEST(TimeKeys, ARecalledValueIsTheRightOperand) {
   TimeCalc h;
   h.press("0:45 M + 1:30 + M R");
   EXPECT_EQ(h.state().pendingOp, '+');
-  EXPECT_EQ(h.state().y, 1.3L);
+  EXPECT_EQ(h.state().y, 1.3_r);
   EXPECT_EQ(h.display(), "0:45");
 }
 
@@ -382,7 +385,7 @@ TEST(TimeKeys, OverflowIsRefusedAndKeepsTheRegister) {
       {"", "+ =", big, 0, nullptr},    // the sum
       {"", "- =", big, 0, nullptr},    // the difference: infinity minus infinity
       {"", "+ 1 =", 1, 0, "1:00"},     // x is the typed right operand, kept
-      {"", "- 0:30 =", 0.3L, 0, "0:30"},
+      {"", "- 0:30 =", 0.3_r, 0, "0:30"},
       {"", "M +", big, 0, nullptr},
       {"2 M + ", "M +", big, 2, nullptr},
       {"2 M + ", "M -", big, 2, nullptr},
@@ -419,14 +422,14 @@ TEST(TimeKeys, TheKeyThatDismissesAnOverflowBecomesThePendingOperator) {
 }
 
 TEST(TimeMath, ATotalBeyondTheRangeIsRefused) {
-  EXPECT_EQ(hmAdd(1e4931L, 1).refusal, Refusal::overflow);
-  EXPECT_EQ(hmSub(1e4931L, 1e4931L).refusal, Refusal::overflow);
-  EXPECT_EQ(hmAdd(1.1e4930L, 1.1e4930L).refusal, Refusal::overflow);  // the total overflows
+  EXPECT_EQ(hmAdd(1e4931_r, 1).refusal, Refusal::overflow);
+  EXPECT_EQ(hmSub(1e4931_r, 1e4931_r).refusal, Refusal::overflow);
+  EXPECT_EQ(hmAdd(1.1e4930_r, 1.1e4930_r).refusal, Refusal::overflow);  // the total overflows
   // Just below: the minute count and the result fit.
-  const Checked<Real> result = hmAdd(1e4929L, 0);
+  const Checked<Real> result = hmAdd(1e4929_r, 0);
   ASSERT_FALSE(result.refused());
   EXPECT_TRUE(isFinite(result.value));
-  EXPECT_NEAR(static_cast<double>(result.value / 1e4929L), 1.0, 1e-15);
+  EXPECT_NEAR(static_cast<double>(result.value / 1e4929_r), 1.0, 1e-15);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 
 #include "decimal/math/Trig.h"
 #include "support/CalcHarness.h"
+#include "support/RealLiteral.h"
 
 using namespace zorbix;
 using namespace zorbix::decimal;
@@ -18,12 +20,14 @@ using testing_support::CalcHarness;
 
 namespace {
 
+using testing_support::operator""_r;
+
 constexpr int kLightRed = 12;
 
 // The 64 leading bits of pi, rounded to nearest: pi = 0xC90FDAA22168C234C4C6... * 2^-62.
 constexpr std::uint64_t kPiSignificand = 0xC90FDAA22168C235u;
 const Real kHalfPi = kPi / 2;                        // halving is exact
-const Real kLimit = scaleByTwo(1.0L, 75) - 10240;    // the argument limit in radians
+const Real kLimit = scaleByTwo(1.0_r, 75) - 10240;    // the argument limit in radians
 
 struct DisplayCase {
   const char* keys;
@@ -63,6 +67,7 @@ std::string typedWithZeros(const std::string& digits, int zeros) {
 
 TEST(TrigConstants, PiAndTheInverseFunctionsAreTheNearestValues) {
   EXPECT_TRUE(sameBits(kPi, 0x4000, kPiSignificand));
+  EXPECT_EQ(kPi, 3.14159265358979323846264338327950288_r);  // the nearest to pi
   EXPECT_EQ(displayAfter("p"), "3.14159265358979324");
   // The inverse functions give pi and pi/2 exactly at the ends of their domains.
   EXPECT_TRUE(sameBits(arcSin(1), 0x3FFF, kPiSignificand));
@@ -83,8 +88,8 @@ TEST(TrigConversions, UnitsAndOrder) {
   EXPECT_EQ(toRadians(rad, 90), 90);
   EXPECT_EQ(fromRadians(rad, 3), 3);
   // The division comes first on the way in: 1e4932 degrees stay finite.
-  EXPECT_TRUE(isFinite(toRadians(deg, 1.18e4932L)));
-  EXPECT_TRUE(isFinite(toRadians(grd, 1.18e4932L)));
+  EXPECT_TRUE(isFinite(toRadians(deg, 1.18e4932_r)));
+  EXPECT_TRUE(isFinite(toRadians(grd, 1.18e4932_r)));
 }
 
 TEST(TrigKeys, DegreesKnownValues) {
@@ -128,7 +133,7 @@ TEST(TrigKeys, TheUnitKeysDoNotConvertTheValue) {
   EXPECT_EQ(h.state().x, 90);
   EXPECT_EQ(h.display(), "90");
   h.press("s");
-  EXPECT_EQ(h.state().x, zorbix::sin(90.0L));  // the sine of 90 radians
+  EXPECT_EQ(h.state().x, zorbix::sin(90.0_r));  // the sine of 90 radians
 
   CalcHarness back;
   back.press("<F8> 9 0 <F9> s");
@@ -156,8 +161,8 @@ TEST(TrigKeys, ArcSineAndArcCosineRange) {
 
 // The argument limit applies to the angle in radians and belongs to the allowed range.
 TEST(TrigKeys, ArgumentLimitInRadians) {
-  const Real above = nextAfter(kLimit, INFINITY);
-  const Real below = nextAfter(-kLimit, -INFINITY);
+  const Real above = nextAfter(kLimit, std::numeric_limits<Real>::infinity());
+  const Real below = nextAfter(-kLimit, -std::numeric_limits<Real>::infinity());
   struct Case {
     Real x;
     const char* key;
@@ -170,8 +175,8 @@ TEST(TrigKeys, ArgumentLimitInRadians) {
       {-kLimit, "c", ""},         {below, "c", "OV Error"},
       {kLimit, "t", ""},          {above, "t", "DIV/0 Error"},
       {-kLimit, "t", ""},         {below, "t", "DIV/0 Error"},
-      {1e23L, "s", "OV Error"},   {1e23L, "t", "DIV/0 Error"},
-      {-1e23L, "c", "OV Error"},
+      {1e23_r, "s", "OV Error"},   {1e23_r, "t", "DIV/0 Error"},
+      {-1e23_r, "c", "OV Error"},
   };
   for (const Case& c : cases) {
     CalcHarness h;
@@ -225,7 +230,7 @@ TEST(TrigKeys, ArgumentLimitInDegreesAndGrads) {
 TEST(TrigKeys, RefusedArgumentKeepsTheChain) {
   CalcHarness h;
   h.press("<F8> 2 * " + typedWithZeros("1", 23) + "s <Space> =");
-  EXPECT_EQ(h.state().x, 2e23L);
+  EXPECT_EQ(h.state().x, 2e23_r);
 }
 
 // Degrees and grads are reduced exactly modulo a whole turn before the conversion to
@@ -269,10 +274,10 @@ TEST(TrigKeys, WholeTurnsReduceExactly) {
     EXPECT_EQ(displayAfter(large), displayAfter(small)) << large;
   }
   // Below a turn nothing changes: the conversion of the angle as given, as before.
-  for (const Real a : {1.0L, 30.0L, 45.0L, 89.9L, 135.0L, 359.0L, -200.0L}) {
+  for (const Real a : {1.0_r, 30.0_r, 45.0_r, 89.9_r, 135.0_r, 359.0_r, -200.0_r}) {
     EXPECT_EQ(sinAngle(AngleUnit::deg, a).value, sin(toRadians(AngleUnit::deg, a))) << static_cast<double>(a);
     EXPECT_EQ(cosAngle(AngleUnit::grd, a).value, cos(toRadians(AngleUnit::grd, a))) << static_cast<double>(a);
   }
   // Radians are not reduced.
-  EXPECT_EQ(sinAngle(AngleUnit::rad, 1e10L).value, sin(Real(1e10L)));
+  EXPECT_EQ(sinAngle(AngleUnit::rad, 1e10_r).value, sin(Real(1e10_r)));
 }

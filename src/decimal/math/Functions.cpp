@@ -10,16 +10,14 @@
 namespace zorbix::decimal {
 namespace {
 
-constexpr Real kTen = 10.0L;
-constexpr Real kHundred = 100.0L;
-constexpr Real kTenPowerLimit = 4932.0L;
+constexpr Real kTen = 10;
+constexpr Real kHundred = 100;
+constexpr Real kTenPowerLimit = 4932;
 // The nearest extended value to 11356.523, just below ln of the largest extended value.
-constexpr Real kExpLimit = 0xB.172178D4FDF3B64p+10L;
-constexpr Real kFactorialLimit = 1755.0L;
+constexpr Real kExpLimit = 0xB.172178D4FDF3B64p+10_x;
+constexpr Real kFactorialLimit = 1755;
 
 static_assert(sameBits(kExpLimit, 0x400C, 0xB172178D4FDF3B64u));
-// The nearest extended value, as the compiler rounds the decimal form.
-static_assert(kExpLimit == 11356.523L);
 
 using integer::inInt32Range;
 using integer::truncToInt32;

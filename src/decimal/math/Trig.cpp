@@ -4,20 +4,18 @@
 namespace zorbix::decimal {
 namespace {
 
-constexpr Real kDegreesPerHalfTurn = 180.0L;
-constexpr Real kGradsPerHalfTurn = 200.0L;
-constexpr Real kDegreesPerQuarterTurn = 90.0L;
-constexpr Real kGradsPerQuarterTurn = 100.0L;
-constexpr Real kHalfPi = 0xC.90FDAA22168C235p-3L;
+constexpr Real kDegreesPerHalfTurn = 180;
+constexpr Real kGradsPerHalfTurn = 200;
+constexpr Real kDegreesPerQuarterTurn = 90;
+constexpr Real kGradsPerQuarterTurn = 100;
+constexpr Real kHalfPi = 0xC.90FDAA22168C235p-3_x;
 // 2^75 - 10240: beyond it the angle in radians is refused.
-constexpr Real kArgumentLimit = 0xF.FFFFFFFFFFFFFFBp+71L;
+constexpr Real kArgumentLimit = 0xF.FFFFFFFFFFFFFFBp+71_x;
 
 static_assert(sameBits(kPi, 0x4000, 0xC90FDAA22168C235u));
 static_assert(sameBits(kHalfPi, 0x3FFF, 0xC90FDAA22168C235u));
 static_assert(sameBits(kArgumentLimit, 0x4049, 0xFFFFFFFFFFFFFFFBu));
 static_assert(sameBits(-kArgumentLimit, 0xC049, 0xFFFFFFFFFFFFFFFBu));
-static_assert(kArgumentLimit == 37778931862957161699328.0L);
-static_assert(kPi == 3.14159265358979323846264338327950288L);  // the nearest to pi
 
 // True when the angle in radians lies within the limit, both ends included. Written as
 // the negation of "beyond", so a value that is not a number counts as beyond.

@@ -8,7 +8,7 @@
 namespace zorbix::decimal {
 
 // The extended value nearest to pi.
-constexpr Real kPi = 0xC.90FDAA22168C235p-2L;
+constexpr Real kPi = 0xC.90FDAA22168C235p-2_x;
 
 Real toRadians(AngleUnit unit, Real a);
 Real fromRadians(AngleUnit unit, Real r);

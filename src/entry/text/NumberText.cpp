@@ -10,21 +10,20 @@ namespace zorbix::entry {
 namespace {
 
 // T0 .. T9 = 10^(8 * 2^i), each the nearest extended value. They are written as a 64-bit
-// significand times a power of two, so no decimal conversion by the compiler is relied on.
+// significand times a power of two, exact in every build.
 constexpr Real kPowerTable[10] = {
-    0xBEBC200000000000p-37L,    // 10^8
-    0x8E1BC9BF04000000p-10L,    // 10^16
-    0x9DC5ADA82B70B59Ep+43L,    // 10^32
-    0xC2781F49FFCFA6D5p+149L,   // 10^64
-    0x93BA47C980E98CE0p+362L,   // 10^128
-    0xAA7EEBFB9DF9DE8Ep+787L,   // 10^256
-    0xE319A0AEA60E91C7p+1637L,  // 10^512
-    0xC976758681750C17p+3338L,  // 10^1024
-    0x9E8B3B5DC53D5DE5p+6740L,  // 10^2048
-    0xC46052028A20979Bp+13543L, // 10^4096
+    0xBEBC200000000000p-37_x,    // 10^8
+    0x8E1BC9BF04000000p-10_x,    // 10^16
+    0x9DC5ADA82B70B59Ep+43_x,    // 10^32
+    0xC2781F49FFCFA6D5p+149_x,   // 10^64
+    0x93BA47C980E98CE0p+362_x,   // 10^128
+    0xAA7EEBFB9DF9DE8Ep+787_x,   // 10^256
+    0xE319A0AEA60E91C7p+1637_x,  // 10^512
+    0xC976758681750C17p+3338_x,  // 10^1024
+    0x9E8B3B5DC53D5DE5p+6740_x,  // 10^2048
+    0xC46052028A20979Bp+13543_x, // 10^4096
 };
-constexpr Real kSmallPowers[8] = {1.0L, 10.0L, 100.0L, 1000.0L,
-                                  10000.0L, 100000.0L, 1000000.0L, 10000000.0L};
+constexpr Real kSmallPowers[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 constexpr int kTableReach = 4096;
 
 constexpr int kSignificantDigits = 18;
@@ -58,7 +57,7 @@ Real scaleUnguarded(Real v, int n) {
 // conversion's rounding): in s + 2^63 the unit of the last place is 1, and the low 63 bits
 // of the significand are the integer. Cheaper than frndint and a conversion to an integer.
 std::uint64_t roundToInteger(Real s) {
-  constexpr Real kTwoToThe63 = 0x1p63L;
+  constexpr Real kTwoToThe63 = 0x1p63_x;
   return fieldsOf(s + kTwoToThe63).significand & ~(1ULL << 63);
 }
 

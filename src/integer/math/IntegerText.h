@@ -11,8 +11,8 @@
 namespace zorbix::integer {
 
 // The 32-bit range as extended values; both bounds are exact.
-constexpr Real kInt32Max = 2147483647.0L;
-constexpr Real kInt32Min = -2147483648.0L;
+constexpr Real kInt32Max = 2147483647;
+constexpr Real kInt32Min = INT32_MIN;
 
 // True when v lies in the 32-bit range, both bounds included.
 constexpr bool inInt32Range(Real v) { return v >= kInt32Min && v <= kInt32Max; }

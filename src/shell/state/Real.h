@@ -1,23 +1,26 @@
 // The extended real of the whole program, and every function the program computes with on
 // it. Other files compute only through these names, so this is the one home that knows how
-// the type is made: the x87's 80-bit extended format, through long double where the x87 is
-// (x86-64), through the software type of SoftReal.h everywhere else and on x86-64 when built
-// with ZORBIX_SOFT_REAL, with the same results bit for bit. The elementary functions are
-// correctly rounded, from one implementation on every CPU.
+// the type is made: the x87's 80-bit extended format, through long double where the
+// compiler's long double is that format on the x87 (x86-64 with GCC or clang), through the
+// software type of SoftReal.h everywhere else (a 53-bit, quad or double-double long double,
+// either byte order) and on x86-64 when built with ZORBIX_SOFT_REAL, with the same results
+// bit for bit. The elementary functions are correctly rounded, from
+// one implementation on every CPU.
 #pragma once
 
 #include <bit>
-#include <cfloat>
-#include <cmath>
 #include <concepts>
 #include <cstdint>
 
 #include "shell/state/SoftReal.h"
 
-#if defined(ZORBIX_SOFT_REAL) || !defined(__x86_64__)
-#define ZORBIX_REAL_IN_SOFTWARE 1
-#else
+#if !defined(ZORBIX_SOFT_REAL) && defined(__x86_64__) && \
+    defined(__LDBL_MANT_DIG__) && __LDBL_MANT_DIG__ == 64 && __LDBL_MAX_EXP__ == 16384
 #define ZORBIX_REAL_IN_SOFTWARE 0
+#include <cfloat>
+#include <cmath>
+#else
+#define ZORBIX_REAL_IN_SOFTWARE 1
 #endif
 
 namespace zorbix {
@@ -34,7 +37,7 @@ constexpr Real realOf(ExtendedBits b) { return Real::fromBits(b); }
 using Real = long double;
 
 static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && sizeof(Real) == sizeof(ExtendedBits),
-              "long double is the x87 80-bit extended format on x86-64");
+              "long double is the x87 80-bit extended format");
 
 constexpr ExtendedBits bitsOf(Real v) { return std::bit_cast<ExtendedBits>(v); }
 constexpr Real realOf(ExtendedBits b) {
@@ -43,6 +46,11 @@ constexpr Real realOf(ExtendedBits b) {
 }
 
 #endif
+
+// The program's constants beyond the integers, written as hexadecimal floating literals with
+// the suffix _x (0xC.90FDAA22168C235p-2_x): the digits and the power of two give the bits
+// exactly in every build, and a literal that the format cannot hold exactly does not compile.
+consteval Real operator""_x(const char* text) { return realOf(extended::fromHexLiteral(text)); }
 
 // The fields of the extended format: sign, 15-bit exponent field and the 64-bit significand
 // with its explicit leading bit.

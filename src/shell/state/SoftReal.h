@@ -9,7 +9,6 @@
 #pragma once
 
 #include <bit>
-#include <cfloat>
 #include <compare>
 #include <concepts>
 #include <cstdint>
@@ -118,49 +117,58 @@ constexpr std::partial_ordering compare(ExtendedBits a, ExtendedBits b) {
   return magnitude;
 }
 
-// A long double constant of the compiler in the extended format, rounded to nearest. Where
-// long double is the extended format itself this is its layout; where it is IEEE quad
-// precision (64-bit ARM, RISC-V and most other 64-bit Linux CPUs) the significand is rounded
-// from 113 to 64 bits, which is exact for every constant written with 64 bits.
-constexpr ExtendedBits fromLongDouble(long double v) {
-#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
-  ExtendedBits b = std::bit_cast<ExtendedBits>(v);
-  for (unsigned char& c : b.padding) c = 0;
-  return b;
-#elif LDBL_MANT_DIG == 113 && LDBL_MAX_EXP == 16384
-  struct Halves {
-    std::uint64_t low;
-    std::uint64_t high;
+// The value of a hexadecimal floating literal ("0xC.90FDAA22168C235p-2"), for constants
+// written in the source: the hex digits are the significand and p the power of two, so the
+// bits follow from integers alone. A literal that the format does not hold exactly (more
+// than 64 significant bits, outside the normal range) or that is malformed is no constant:
+// in a constant expression it does not compile.
+constexpr ExtendedBits fromHexLiteral(const char* text) {
+  const auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
   };
-  static_assert(std::endian::native == std::endian::little, "a big-endian quad layout is not written");
-  const Halves q = std::bit_cast<Halves>(v);
-  const std::uint16_t signExponent = static_cast<std::uint16_t>(q.high >> 48);
-  const std::uint64_t fractionHigh = q.high & 0xFFFFFFFFFFFFULL;  // the top 48 of 112 bits
-  const unsigned e = signExponent & kMaxField;
-  if (e == kMaxField) {
-    if (fractionHigh == 0 && q.low == 0) return {kLeadingBit, signExponent, {}};
-    return {kLeadingBit | kQuietBit | (fractionHigh << 15) | (q.low >> 49), signExponent, {}};
-  }
-  // Quad's denormals (exponent field 0) have the scale of its field 1, as the extended
-  // format's have; both formats share the bias, so the fields carry over.
-  std::uint64_t significand = (e != 0 ? kLeadingBit : 0) | (fractionHigh << 15) | (q.low >> 49);
-  const std::uint64_t rest = q.low & ((1ULL << 49) - 1);
-  constexpr std::uint64_t kHalf = 1ULL << 48;
-  std::uint16_t field = signExponent;
-  if (rest > kHalf || (rest == kHalf && (significand & 1) != 0)) {
-    if (++significand == 0) {
-      significand = kLeadingBit;
-      ++field;  // a carry into the exponent; from the largest value on to infinity
-    } else if (e == 0 && significand == kLeadingBit) {
-      ++field;  // the largest denormal rounded up to the smallest normal
+  const auto fail = [](const char* why) { throw why; };
+  if (text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) fail("not a hexadecimal literal");
+  std::uint64_t significand = 0;
+  int scale = 0;  // the power of two of the significand's last bit
+  bool point = false;
+  bool any = false;
+  const char* c = text + 2;
+  for (;; ++c) {
+    if (*c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    const int d = digit(*c);
+    if (d < 0) break;
+    any = true;
+    if ((significand >> 60) != 0) {
+      if (d != 0) fail("more than 64 significant bits");
+      if (!point) scale += 4;  // a trailing zero of the integer part
+    } else {
+      significand = significand << 4 | static_cast<unsigned>(d);
+      if (point) scale -= 4;
     }
   }
-  return {significand, field, {}};
-#else
-  static_assert(LDBL_MANT_DIG >= 64,
-                "the program's constants are long double literals of 64 significant bits");
-  return {};
-#endif
+  if (!any || (*c != 'p' && *c != 'P')) fail("a hexadecimal literal needs digits and p");
+  ++c;
+  const bool negativePower = *c == '-';
+  if (*c == '-' || *c == '+') ++c;
+  int power = 0;
+  bool powerDigits = false;
+  for (; *c >= '0' && *c <= '9'; ++c) {
+    power = power * 10 + (*c - '0');
+    if (power > 100000) fail("the power is out of range");
+    powerDigits = true;
+  }
+  if (!powerDigits || *c != '\0') fail("malformed power");
+  if (significand == 0) return {0, 0, {}};
+  const int shift = std::countl_zero(significand);
+  const int exponent = (negativePower ? -power : power) + scale + 63 - shift;
+  if (exponent < 1 - kBias || exponent > kBias) fail("outside the normal range");
+  return {significand << shift, static_cast<std::uint16_t>(exponent + kBias), {}};
 }
 
 // The x87's result of two operands of which at least one is a not-a-number: the one with the
@@ -229,19 +237,16 @@ ExtendedBits remainder(ExtendedBits a, ExtendedBits b);
 
 }  // namespace extended
 
-// An arithmetic type on top of the operations above, written like long double.
+// An arithmetic type on top of the operations above, written like a built-in floating type.
 class SoftReal {
  public:
   constexpr SoftReal() : bits_{0, 0, {}} {}
   // Integers of up to 64 bits convert exactly.
   template <std::integral I>
     requires(!std::same_as<I, bool>)
-  constexpr SoftReal(I n)  // NOLINT(google-explicit-constructor): written like long double
+  constexpr SoftReal(I n)  // NOLINT(google-explicit-constructor): written like a built-in type
       : bits_(std::is_signed_v<I> ? extended::fromInteger(static_cast<std::int64_t>(n))
                                   : extended::fromUnsigned(static_cast<std::uint64_t>(n))) {}
-  // For the program's constants, written as long double literals; the conversion reads the
-  // literal's bits, so no arithmetic of another format is involved.
-  constexpr SoftReal(long double v) : bits_(extended::fromLongDouble(v)) {}  // NOLINT
 
   static constexpr SoftReal fromBits(ExtendedBits b) {
     SoftReal r;

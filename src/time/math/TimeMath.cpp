@@ -20,7 +20,7 @@ Real minuteCount(Real v) {
 // off by up to half its last place (100 times that in minutes), and each product and sum
 // of minuteCount and the total rounds once more.
 Real totalErrorBound(Real a, Real b, Real ma, Real mb, Real total) {
-  constexpr Real kUnitRoundoff = 0x1p-64L;
+  constexpr Real kUnitRoundoff = 0x1p-64_x;
   return kUnitRoundoff * (160 * (abs(a) + abs(b)) + 200 + abs(ma) +
                           abs(mb) + abs(total));
 }
@@ -34,7 +34,7 @@ Real totalErrorBound(Real a, Real b, Real ma, Real mb, Real total) {
 // (Sterbenz); only d is scaled and rounded, so nothing overflows and a large total, whose
 // last place exceeds the grid, comes back unchanged. The rounding is symmetric in sign.
 Real roundToMinuteGrid(Real total, Real errorBound) {
-  Real perMinute = 1e9L;  // grid points per minute, a power of ten
+  Real perMinute = 1000000000;  // grid points per minute, a power of ten
   while (perMinute > 1 && 4 * errorBound * perMinute > 1) perMinute /= 10;
   const Real wholeMinutes = nearbyint(total);
   const Real rest = total - wholeMinutes;
