@@ -4,7 +4,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
 .PHONY: all deps build run test sanitize fuzz bench install clean soft test-soft aarch64 test-aarch64 \
-	compare-aarch64 differential no-x87
+	compare-aarch64 differential no-x87 ld64 test-ld64 compare-ld64 s390x test-s390x compare-s390x \
+	pselect test-pselect
 
 all: build
 
@@ -102,7 +103,57 @@ test-aarch64: aarch64
 
 compare-aarch64: build aarch64
 	python3 tests/platform/compare_builds.py --native $(BUILD)/zorbix --random $(CORPUS_RANDOM) \
-	  --other "qemu-aarch64 -L $(ARM_SYSROOT) $(ARM_BUILD)/zorbix"
+	  --jobs $(JOBS) --other "qemu-aarch64 -L $(ARM_SYSROOT) $(ARM_BUILD)/zorbix"
+
+# A 53-bit long double (as on macOS for Apple Silicon, Windows on ARM, MSVC): on x86-64 the
+# compiler's -mlong-double-64 gives one, and the build takes the software extended real by
+# itself. Every unit test there, no x87 instruction in it, and the corpus against the native
+# build. (The C++ and test libraries stay built for the 80-bit long double; no long double
+# reaches them, as the suite's platform.long_double check shows for this build.)
+LD64_BUILD ?= build-ld64
+ld64:
+	cmake -S . -B $(LD64_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-mlong-double-64
+	cmake --build $(LD64_BUILD) -j $(JOBS)
+
+test-ld64: ld64
+	ctest --test-dir $(LD64_BUILD) --output-on-failure -j $(JOBS) -LE e2e
+	tests/platform/check_no_x87.sh $(LD64_BUILD)/libzorbix_engine.a $(LD64_BUILD)/zorbix
+
+compare-ld64: build ld64
+	python3 tests/platform/compare_builds.py --native $(BUILD)/zorbix --random $(CORPUS_RANDOM) \
+	  --jobs $(JOBS) --other "$(LD64_BUILD)/zorbix"
+
+# A big-endian CPU: 64-bit IBM Z (s390x), cross-built with Debian's g++-s390x-linux-gnu. Its
+# MPFR, GMP and GoogleTest come through multiarch where that installs, else unpacked from
+# the Debian packages into $(S390X_BUILD)/libs (cmake/s390x-libraries.sh). Every unit test
+# runs under qemu-s390x, those that fork included (fork works under qemu-s390x here), and
+# the corpus against the native build through the build's emulator script.
+S390X_BUILD ?= build-s390x
+S390X_SYSROOT ?= /usr/s390x-linux-gnu
+s390x:
+	@libs=$$(cmake/s390x-libraries.sh $(abspath $(S390X_BUILD))/libs) && echo "s390x libraries: $$libs" && \
+	  case "$$libs" in unpacked*) root=$(abspath $(S390X_BUILD))/libs;; *) root=;; esac && \
+	  cmake -S . -B $(S390X_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/s390x-linux-gnu.cmake -DZORBIX_S390X_SYSROOT=$(S390X_SYSROOT) \
+	    -DZORBIX_S390X_LIBS=$$root
+	cmake --build $(S390X_BUILD) -j $(JOBS)
+
+test-s390x: s390x
+	ctest --test-dir $(S390X_BUILD) --output-on-failure -j $(JOBS) -LE e2e --timeout 300
+
+compare-s390x: build s390x
+	python3 tests/platform/compare_builds.py --native $(BUILD)/zorbix --random $(CORPUS_RANDOM) \
+	  --jobs $(JOBS) --other "$(S390X_BUILD)/tests/zorbix-emulated"
+
+# The key wait through pselect, the macOS branch, on a system that has ppoll: the program
+# built with ZORBIX_FORCE_PSELECT and the end-to-end tests run on it.
+PSELECT_BUILD ?= build-pselect
+pselect:
+	cmake -S . -B $(PSELECT_BUILD) -DCMAKE_BUILD_TYPE=Release -DZORBIX_FORCE_PSELECT=ON
+	cmake --build $(PSELECT_BUILD) -j $(JOBS) --target zorbix
+
+test-pselect: pselect
+	ctest --test-dir $(PSELECT_BUILD) --output-on-failure -L e2e
 
 PREFIX ?= /usr/local
 install: build
@@ -110,4 +161,5 @@ install: build
 
 # Every build directory made here and by .ci/run.
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz build-bench build-nolibs build-clang $(SOFT_BUILD) $(ARM_BUILD)
+	rm -rf $(BUILD) build-sanitize build-fuzz build-bench build-nolibs build-clang $(SOFT_BUILD) $(ARM_BUILD) \
+	  $(LD64_BUILD) $(S390X_BUILD) $(PSELECT_BUILD)

@@ -33,21 +33,14 @@ using testing_support::operator""_r;
 // Building extended values bit by bit.
 
 Real fromFields(bool negative, unsigned exponentField, std::uint64_t significand) {
-  unsigned char bytes[sizeof(Real)] = {};
-  std::memcpy(bytes, &significand, sizeof significand);
   const unsigned top = exponentField | (negative ? 0x8000u : 0u);
-  bytes[8] = static_cast<unsigned char>(top & 0xFF);
-  bytes[9] = static_cast<unsigned char>(top >> 8);
-  Real v;
-  std::memcpy(&v, bytes, sizeof v);
-  return v;
+  return realOf({significand, static_cast<std::uint16_t>(top), {}});
 }
 
 void fieldsOf(Real v, unsigned& exponentField, std::uint64_t& significand) {
-  unsigned char bytes[sizeof(Real)];
-  std::memcpy(bytes, &v, sizeof bytes);
-  std::memcpy(&significand, bytes, sizeof significand);
-  exponentField = (bytes[8] | (static_cast<unsigned>(bytes[9]) << 8)) & 0x7FFFu;
+  const RealFields f = zorbix::fieldsOf(v);
+  exponentField = f.exponentField;
+  significand = f.significand;
 }
 
 bool sameBits(Real a, Real b) {

@@ -4,7 +4,7 @@
 Every translation unit of the build (from its compile_commands.json) is run through the
 preprocessor with the build's own flags, so only the lines that build really compiles count,
 after the #if of the extended real has chosen. In the lines that come from the source tree
-(not from system headers) it looks for the type, floating literals with the L suffix and the
+(src/, tests/ and bench/, not system headers) it looks for the type, floating literals with the L suffix and the
 compiler's long double builtins.
 
 With the software extended real, nothing of the project may use long double at all. With the
@@ -31,6 +31,7 @@ USES = re.compile(
 LITERALS = re.compile(r'"(?:\\.|[^"\\])*"|\'(?:\\.|[^\'\\])*\'')
 MARKER = re.compile(r'^# (\d+) "([^"]*)"')
 HOME = {"Real.h", "Real.cpp"}
+PROJECT_FOLDERS = ("src", "tests", "bench")
 
 
 def preprocess_command(entry):
@@ -72,7 +73,9 @@ def software_real(entries):
 
 
 def uses_in(text, source_dir, allowed):
-    """(file, line, text) of each use in the lines that come from the source tree."""
+    """(file, line, text) of each use in the lines that come from the project's own folders
+    (not from a library root that a build may have unpacked into the tree)."""
+    own = tuple(os.path.join(source_dir, d) + os.sep for d in PROJECT_FOLDERS)
     found = []
     path, checked, line = "", False, 0
     for raw in text.splitlines():
@@ -80,7 +83,7 @@ def uses_in(text, source_dir, allowed):
             marker = MARKER.match(raw)
             if marker:
                 line, path = int(marker.group(1)), os.path.realpath(marker.group(2))
-                checked = path.startswith(source_dir + os.sep) and not allowed(path)
+                checked = path.startswith(own) and not allowed(path)
                 continue
         if checked and USES.search(LITERALS.sub('""', raw)):
             found.append((os.path.relpath(path, source_dir), line, raw.strip()))

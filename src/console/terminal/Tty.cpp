@@ -230,8 +230,9 @@ Wait waitForInput(int fd, int timeoutMs, bool wakeOnDisturbance) {
   sigset_t current;
   if (!gWaitMaskSet) ::pthread_sigmask(SIG_BLOCK, nullptr, &current);
   timespec limit{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1000000L};
-#if defined(__APPLE__)
-  // macOS has no ppoll; pselect is the POSIX call with the same atomic mask.
+#if defined(__APPLE__) || defined(ZORBIX_FORCE_PSELECT)
+  // macOS has no ppoll; pselect is the POSIX call with the same atomic mask. (Elsewhere
+  // ZORBIX_FORCE_PSELECT builds this branch too, so that it is tested where ppoll exists.)
   fd_set readable;
   FD_ZERO(&readable);
   if (fd >= 0) FD_SET(fd, &readable);

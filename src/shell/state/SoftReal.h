@@ -1,7 +1,9 @@
 // The 80-bit extended real in software: the values, rounding and range of the x87 extended
-// format, bit for bit, on any CPU. A value is stored exactly as the x87 stores it in memory
-// (the 64-bit significand with its explicit leading bit, then the sign and the 15-bit
-// exponent field, padded to 16 bytes), so code that reads the layout reads both alike.
+// format, bit for bit, on any CPU and in either byte order, from integer operations alone.
+// A value is two fields, the 64-bit significand with its explicit leading bit and the sign
+// with the 15-bit exponent field, read and written as integers with shifts and masks; on
+// x86-64 the struct is also the x87's image in memory (padded to 16 bytes), so code that
+// reads the fields reads both reals alike.
 //
 // Arithmetic rounds to nearest, ties to even, on the extended grid with subnormals; the
 // results for zeros' signs, infinities, not-a-numbers and invalid operands are the x87's
@@ -17,8 +19,8 @@
 
 namespace zorbix {
 
-// The extended format in memory: the significand with its explicit leading bit, then the
-// sign bit and the 15-bit exponent field.
+// The fields of the extended format: the significand with its explicit leading bit, then
+// the sign bit and the 15-bit exponent field (on x86-64, the x87's layout in memory).
 struct ExtendedBits {
   std::uint64_t significand;
   std::uint16_t signExponent;
