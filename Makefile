@@ -146,11 +146,13 @@ compare-s390x: build s390x
 	  --jobs $(JOBS) --other "$(S390X_BUILD)/tests/zorbix-emulated"
 
 # The key wait through pselect, the macOS branch, on a system that has ppoll: the program
-# built with ZORBIX_FORCE_PSELECT and the end-to-end tests run on it.
+# built with ZORBIX_FORCE_PSELECT and the end-to-end tests run on it (the unit tests, which
+# do not start the program in a terminal, are not built there).
 PSELECT_BUILD ?= build-pselect
 pselect:
-	cmake -S . -B $(PSELECT_BUILD) -DCMAKE_BUILD_TYPE=Release -DZORBIX_FORCE_PSELECT=ON
-	cmake --build $(PSELECT_BUILD) -j $(JOBS) --target zorbix
+	cmake -S . -B $(PSELECT_BUILD) -DCMAKE_BUILD_TYPE=Release -DZORBIX_FORCE_PSELECT=ON \
+	  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+	cmake --build $(PSELECT_BUILD) -j $(JOBS)
 
 test-pselect: pselect
 	ctest --test-dir $(PSELECT_BUILD) --output-on-failure -L e2e
