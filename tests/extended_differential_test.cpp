@@ -156,15 +156,17 @@ const auto x87RoundToIntegral = ZORBIX_X87_UNARY("frndint");
 
 #undef ZORBIX_X87_UNARY
 
+// The condition bits C0, C2 and C3 of the status word after fucompp of a with b.
 std::partial_ordering x87Compare(ExtendedBits a, ExtendedBits b) {
-  bool unordered, below, equal;
-  __asm__ __volatile__("fldt %[b]\n\tfldt %[a]\n\tfucomip %%st(1), %%st\n\tfstp %%st(0)"
-                       : "=@ccp"(unordered), "=@ccb"(below), "=@ccz"(equal)
+  std::uint16_t status;
+  __asm__ __volatile__("fldt %[b]\n\tfldt %[a]\n\tfucompp\n\tfnstsw %[status]"
+                       : [status] "=m"(status)
                        : [a] "m"(a), [b] "m"(b)
                        : "memory", "st", "st(1)");
-  if (unordered) return std::partial_ordering::unordered;
-  if (equal) return std::partial_ordering::equivalent;
-  return below ? std::partial_ordering::less : std::partial_ordering::greater;
+  constexpr std::uint16_t kC0 = 0x0100, kC2 = 0x0400, kC3 = 0x4000;
+  if ((status & kC2) != 0) return std::partial_ordering::unordered;
+  if ((status & kC3) != 0) return std::partial_ordering::equivalent;
+  return (status & kC0) != 0 ? std::partial_ordering::less : std::partial_ordering::greater;
 }
 
 // The conversions as the compiler writes them: fisttp with truncation, which stores the
