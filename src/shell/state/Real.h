@@ -4,8 +4,8 @@
 // compiler's long double is that format on the x87 (x86-64 with GCC or clang), through the
 // software type of SoftReal.h everywhere else (a 53-bit, quad or double-double long double,
 // either byte order) and on x86-64 when built with ZORBIX_SOFT_REAL, with the same results
-// bit for bit. The elementary functions are correctly rounded, from
-// one implementation on every CPU.
+// bit for bit. The elementary functions are correctly rounded, from one implementation on
+// every CPU.
 #pragma once
 
 #include <bit>
