@@ -12,10 +12,11 @@ and after the program the terminal sends Esc, Alt+x and Delete as it did before 
 
 The terminals and tools come from Debian packages: xvfb, xdotool, x11-apps (xwd), xterm,
 stterm, mlterm, kitty. A case whose programs are missing is skipped, with the package to
-install; with CI=true in the environment a skip is a failure.
+install; with CI=true in the environment a skip is a failure. A run whose cases were all
+skipped exits with 77, which CTest shows as skipped.
 
-Usage: test_real_terminals.py PATH-TO-ZORBIX. Prints one line per case and
-"N passed, M failed, K skipped".
+Usage: test_real_terminals.py PATH-TO-ZORBIX [TERMINAL...] (xterm, st, mlterm, kitty; all
+by default). Prints one line per case and "N passed, M failed, K skipped".
 """
 
 import fcntl
@@ -35,7 +36,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tmuxharness import Skipped, run_cases  # noqa: E402
 
 BINARY = None
-IN_CI = os.environ.get("CI", "").lower() == "true"
 
 # Keys typed into the calculator: each F2 saves a record, against which the terminal is
 # checked; the last key leaves "5" on the display.
@@ -72,12 +72,6 @@ TOOLS = [("Xvfb", "xvfb"), ("xdotool", "xdotool"), ("xwd", "x11-apps")]
 def check(condition, message):
     if not condition:
         raise AssertionError(message)
-
-
-def skip(message):
-    if IN_CI:
-        raise AssertionError("would be skipped, but CI=true: " + message)
-    raise Skipped(message)
 
 
 # -- the X display --------------------------------------------------------------------------
@@ -284,11 +278,10 @@ def wait_file(path, what, timeout=10.0, want=None):
 def in_terminal(name):
     def case():
         package, argv, extra_env = TERMINALS[name]
-        for program, tool_package in TOOLS:
-            if shutil.which(program) is None:
-                skip("%s is not installed (Debian package %s)" % (program, tool_package))
-        if shutil.which(argv[0]) is None:
-            skip("%s is not installed (Debian package %s)" % (argv[0], package))
+        missing = ["%s (Debian package %s)" % (program, needs)
+                   for program, needs in TOOLS + [(argv[0], package)] if shutil.which(program) is None]
+        if missing:
+            raise Skipped("not installed: " + ", ".join(missing))
         work = tempfile.mkdtemp(prefix="zorbix-%s-" % name)
         with open(os.path.join(work, "wrapper.sh"), "w") as f:
             f.write(WRAPPER)
@@ -400,18 +393,16 @@ def run_in(display, term, work):
     return "cat -v: %s" % before.decode("ascii", "replace").strip()
 
 
-CASES = [("real terminal: " + name, in_terminal(name)) for name in TERMINALS]
-
-
 def main():
     global BINARY, REFERENCE
-    if len(sys.argv) != 2:
-        print("usage: test_real_terminals.py PATH-TO-ZORBIX")
+    chosen = sys.argv[2:] or list(TERMINALS)
+    if len(sys.argv) < 2 or any(name not in TERMINALS for name in chosen):
+        print("usage: test_real_terminals.py PATH-TO-ZORBIX [%s]..." % "|".join(TERMINALS))
         return 2
     BINARY = os.path.abspath(sys.argv[1])
     REFERENCE = reference_records()
     assert REFERENCE.count(b"\r\n\r\n") == SAVES, "reference run saved %r" % REFERENCE
-    return run_cases(CASES)
+    return run_cases([("real terminal: " + name, in_terminal(name)) for name in chosen])
 
 
 if __name__ == "__main__":
