@@ -28,7 +28,7 @@ deps:
 	@need=; \
 	if ! command -v $(firstword $(CXX)) >/dev/null 2>&1 || ! command -v cmake >/dev/null 2>&1 \
 	    || ! printf '#include <mpfr.h>\n' | $(CXX) -E -x c++ - >/dev/null 2>&1; then need=build; fi; \
-	if [ -n "$$need$(DEPS_WITH)" ]; then tools/install-packages $$need $(DEPS_WITH) || exit 1; fi; \
+	if [ -n "$${need}$(DEPS_WITH)" ]; then tools/install-packages $$need $(DEPS_WITH) || exit 1; fi; \
 	if ! command -v $(firstword $(CXX)) >/dev/null 2>&1; then \
 	  echo "make: the C++ compiler $(CXX) is not installed (Debian package g++), or set CXX" >&2; exit 1; \
 	elif ! command -v cmake >/dev/null 2>&1; then \
