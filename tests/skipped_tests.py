@@ -11,6 +11,9 @@ import re
 import sys
 import xml.etree.ElementTree as ElementTree
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "docs"))
+from check_package_lines import listed  # noqa: E402
+
 
 def skipped(junit):
     """(test name, its output) for each test that did not run for a skip."""
@@ -31,12 +34,9 @@ def packages_named(output):
 def purposes(packages_txt):
     """{package: [purpose, ...]} from the list."""
     of = {}
-    with open(packages_txt, encoding="utf-8") as f:
-        for line in f:
-            words = line.split()
-            if words and not words[0].startswith("#"):
-                for package in words[1:]:
-                    of.setdefault(package, []).append(words[0])
+    for purpose, packages in listed(packages_txt).items():
+        for package in packages:
+            of.setdefault(package, []).append(purpose)
     return of
 
 
