@@ -99,6 +99,8 @@ def make_uninstall():
         if kept is not None:
             with open(record, "wb") as f:
                 f.write(kept)
+        elif os.path.exists(record):
+            os.remove(record)
 
 
 def package():
