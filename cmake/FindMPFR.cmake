@@ -4,9 +4,10 @@
 #
 # Sets MPFR_FOUND, MPFR_VERSION (read from mpfr.h), MPFR_INCLUDE_DIR and MPFR_LIBRARY.
 # pkg-config's mpfr module, where pkg-config is installed, only gives hints: the header and
-# the library are found either way.
+# the library are found either way. A cross build takes none (the host's pkg-config names
+# the host's library).
 find_package(PkgConfig QUIET)
-if(PKG_CONFIG_FOUND)
+if(PKG_CONFIG_FOUND AND NOT CMAKE_CROSSCOMPILING)
   pkg_check_modules(PC_MPFR QUIET mpfr)
 endif()
 
