@@ -171,6 +171,9 @@ void installSignalHandlers(int resetFd) {
   install(SIGWINCH, onDisturb, 0, false);
   install(SIGCONT, onDisturb, 0, false);
   install(SIGTSTP, onStop, 0, true);
+  // Beyond a file size limit a write then fails with EFBIG, which the save reports and
+  // undoes, instead of the signal ending the program in the middle of a record.
+  ::signal(SIGXFSZ, SIG_IGN);
   for (int signo : kCrashes) {
 #if defined(__SANITIZE_ADDRESS__)
     if (signo != SIGABRT) continue;  // the sanitizer reports those itself

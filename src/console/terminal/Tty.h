@@ -27,7 +27,8 @@ bool windowSize(int fd, Size& size);
 // True when the driver turns LF into CR LF on output to fd (OPOST with ONLCR).
 bool lineFeedReturns(int fd);
 
-// Installs the signal handlers and the atexit handler. resetFd is where
+// Installs the signal handlers and the atexit handler, and ignores SIGXFSZ (so that a
+// write beyond the file size limit fails with EFBIG). resetFd is where
 // they send the attribute reset on an abnormal way out (-1: the output is no terminal).
 void installSignalHandlers(int resetFd);
 
