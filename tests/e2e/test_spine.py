@@ -343,8 +343,11 @@ def process_gone(pid):
 
 
 def closed_terminal(ignore_hangup):
+    # With SIGHUP ignored the shell around the program outlives the terminal and records
+    # its exit status: a hang-up is 129 even where no signal says so.
     def case():
-        argv = [BINARY] if not ignore_hangup else ["sh", "-c", "trap '' HUP; exec \"$0\"", BINARY]
+        argv = [BINARY] if not ignore_hangup else [
+            "sh", "-c", "trap '' HUP; \"$0\"; echo $? > hup.tmp; mv hup.tmp hup", BINARY]
         # LeakSanitizer's check at exit can hang in a process whose terminal hung up (in a
         # sanitizer build); this case is about ending, not about leaks.
         with Pane(argv, env={"ASAN_OPTIONS": "detect_leaks=0"}) as pane:
@@ -355,6 +358,13 @@ def closed_terminal(ignore_hangup):
             while not process_gone(pid):
                 check(time.monotonic() < deadline, "still running a second after its terminal closed")
                 time.sleep(0.01)
+            if ignore_hangup:
+                path = os.path.join(pane.dir, "hup")
+                while not os.path.exists(path):
+                    check(time.monotonic() < deadline + 4, "the shell around it recorded no status")
+                    time.sleep(0.01)
+                status = pane.file("hup").strip()
+                check(status == "129", "exit status %s after the terminal closed, want 129" % status)
     return case
 
 

@@ -271,7 +271,7 @@ def signal_way_out(signo, status):
 def closed_input(term):
     os.close(term.input)
     term.input = term.master
-    return 0  # the hung-up terminal reads as the end of the input
+    return 129  # a hang-up, though no SIGHUP comes: this terminal is not the controlling one
 
 
 WAYS_OUT = [

@@ -252,6 +252,11 @@ Wait waitForInput(int fd, int timeoutMs, bool wakeOnDisturbance) {
   return Wait::Ready;
 }
 
+bool hungUp(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP) != 0;
+}
+
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());

@@ -61,6 +61,9 @@ enum class Wait { Ready, Timeout, Interrupted };
 // time and the signals alone.
 Wait waitForInput(int fd, int timeoutMs, bool wakeOnDisturbance);
 
+// True when the terminal on fd has hung up (its other end closed).
+bool hungUp(int fd);
+
 // Writes all of bytes, through partial writes and interruptions. False on an error.
 bool writeAll(int fd, std::string_view bytes);
 
