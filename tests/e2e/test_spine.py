@@ -393,13 +393,20 @@ def keys_from_a_pipe_screen_on_the_terminal():
         check(pane.restored(), "terminal settings changed")
 
 
+def process_state(pid):
+    """The state letter of /proc/pid/stat: "T" while stopped."""
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rsplit(")", 1)[1].split()[0]
+
+
 def stop_and_continue():
-    with Pane([BINARY]) as pane:
+    # As a job of a shell with job control, which can continue it.
+    with Pane([BINARY], job=True) as pane:
         started(pane)
         pane.kill(signal.SIGTSTP)
         deadline = time.monotonic() + DEFAULT_WAIT
-        while "icanon" not in pane.settings_now():
-            check(time.monotonic() < deadline, "terminal not cooked while stopped")
+        while "icanon" not in pane.settings_now() or process_state(pane.pid()) != "T":
+            check(time.monotonic() < deadline, "terminal not cooked, or the program not stopped")
             time.sleep(0.01)
         check("echo" in pane.settings_now(), "no echo while stopped")
         pane.kill(signal.SIGCONT)
@@ -409,6 +416,24 @@ def stop_and_continue():
             time.sleep(0.01)
         pane.text("5")
         pane.wait_for(lambda rows: rows[3].endswith("5 │ │"), "a digit after continuing")
+        pane.keys("M-x")
+        ended(pane, 0)
+
+
+def stop_nobody_can_continue():
+    # Straight in the pane's session leader's process group: nobody could continue a stop,
+    # so the program ignores it, and the terminal stays in raw mode.
+    with Pane([BINARY]) as pane:
+        started(pane)
+        pane.kill(signal.SIGTSTP)
+        time.sleep(0.3)
+        words = pane.settings_now()
+        check("-icanon" in words and "-echo" in words, "terminal given back for a stop: %s"
+              % " ".join(sorted(w for w in words if w.endswith(("icanon", "echo")))))
+        check(process_state(pane.pid()) != "T", "stopped, where nobody can continue it")
+        pane.text("5")
+        rows = pane.wait_for(lambda rows: rows[3].endswith("5 │ │"), "a digit after the stop")
+        check_rows(rows, AT_START, skip=(DISPLAY,))
         pane.keys("M-x")
         ended(pane, 0)
 
@@ -448,6 +473,7 @@ CASES = [
     ("keys typed before the start are kept", type_ahead_before_start),
     ("keys from a pipe, screen on the terminal", keys_from_a_pipe_screen_on_the_terminal),
     ("stopped and continued from outside", stop_and_continue),
+    ("a stop nobody can continue is ignored", stop_nobody_can_continue),
 ]
 
 

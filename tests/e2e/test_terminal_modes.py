@@ -23,15 +23,17 @@ import fcntl
 import os
 import re
 import select
+import shutil
 import signal
 import struct
 import subprocess
 import sys
+import tempfile
 import termios
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmuxharness import run_cases  # noqa: E402
+from tmuxharness import JOBSHELL, run_cases  # noqa: E402
 from vtscreen import Screen  # noqa: E402
 
 BINARY = None
@@ -76,9 +78,11 @@ class FakeTerminal:
     """The program on a pseudo-terminal; this object answers its queries as `kind` does and
     follows the key modes it sets. With split_input, its standard input is a terminal of
     its own, so that the input can be closed while the output is still read. The cursor
-    stands on row `top` of a terminal of `rows` rows when the program starts."""
+    stands on row `top` of a terminal of `rows` rows when the program starts. With job, the
+    program runs as a job of its own (jobshell.py), which a stop can be continued from;
+    otherwise it leads its own session, where nobody could continue a stop."""
 
-    def __init__(self, kind, late=False, split_input=False, rows=ROWS, top=1):
+    def __init__(self, kind, late=False, split_input=False, rows=ROWS, top=1, job=False):
         self.profile = TERMINALS[kind]
         self.late = late
         self.top = top if rows > ROWS else 1  # on 25 rows the panel always ends on row 23
@@ -90,8 +94,11 @@ class FakeTerminal:
             self.input, in_slave = self.master, slave
         env = dict(os.environ, TERM=self.profile["term"], LANG="C.UTF-8")
         env.pop("LC_ALL", None)
+        self.dir = tempfile.mkdtemp(prefix="zorbix-modes-")
+        self.pidfile = os.path.join(self.dir, "pid")
+        argv = [sys.executable, JOBSHELL, self.pidfile, BINARY] if job else [BINARY]
         self.proc = subprocess.Popen(
-            [BINARY], stdin=in_slave, stdout=slave, stderr=slave, env=env,
+            argv, stdin=in_slave, stdout=slave, stderr=slave, env=env,
             start_new_session=True, close_fds=True,
             preexec_fn=lambda: fcntl.ioctl(1, termios.TIOCSCTTY, 0))
         os.close(slave)
@@ -197,6 +204,19 @@ class FakeTerminal:
     def send(self, data):
         os.write(self.input, data)
 
+    def pid(self, timeout=5.0):
+        """The program's pid (with job, not that of jobshell.py around it)."""
+        deadline = time.monotonic() + timeout
+        while not os.path.exists(self.pidfile):
+            if self.proc.poll() is not None or time.monotonic() > deadline:
+                return self.proc.pid
+            time.sleep(0.01)
+        with open(self.pidfile) as f:
+            return int(f.read())
+
+    def kill(self, signo):
+        os.kill(self.pid(), signo)
+
     def display(self):
         row = "".join(ch for ch, _ in self.screen.cells[self.top + DISPLAY - 2])
         return row[8:71].strip()
@@ -238,6 +258,7 @@ class FakeTerminal:
                 os.close(fd)
             except OSError:
                 pass
+        shutil.rmtree(self.dir, ignore_errors=True)
 
     def __enter__(self):
         return self
@@ -308,12 +329,12 @@ def enhanced_way_out(act, split_input=False):
 
 
 def stop_and_continue():
-    with FakeTerminal("kitty") as term:
+    with FakeTerminal("kitty", job=True) as term:
         term.started()
-        term.proc.send_signal(signal.SIGTSTP)
+        term.kill(signal.SIGTSTP)
         term.wait_for(lambda: term.events[-1:] == ["pop"], "the pop on the stop")
         check(term.stack == [], "stopped with flags %r pushed" % term.stack)
-        term.proc.send_signal(signal.SIGCONT)
+        term.kill(signal.SIGCONT)
         term.wait_for(lambda: term.events[-1:] == ["push"], "the push on the continue")
         check(term.stack == [1], "continued with flags %r" % term.stack)
         type_seven(term)
@@ -321,6 +342,23 @@ def stop_and_continue():
         check(term.wait_exit() == 0, "exit status %r after Alt+X" % term.proc.returncode)
         check(term.events == ["push", "pop", "push", "pop"] and term.stack == [],
               "events %r, stack %r" % (term.events, term.stack))
+
+
+def stop_nobody_can_continue():
+    # The program leads its session: a stop would be discarded, so it is ignored, and the
+    # key modes stay as they are.
+    with FakeTerminal("kitty") as term:
+        term.started()
+        term.kill(signal.SIGTSTP)
+        deadline = time.monotonic() + 0.3
+        while time.monotonic() < deadline:
+            term.pump(0.01)
+        check(term.events == ["push"] and term.stack == [1],
+              "events %r, stack %r after the stop: want the push untouched" % (term.events, term.stack))
+        type_seven(term)
+        term.send(b"\x1b[120;3u")
+        check(term.wait_exit() == 0, "exit status %r after Alt+X" % term.proc.returncode)
+        check(term.events == ["push", "pop"], "events %r" % term.events)
 
 
 def esc_round_trip(term, esc):
@@ -442,6 +480,7 @@ def late_split_answers(kind):
 CASES = ([("enhanced keyboard, out by " + name, enhanced_way_out(act, name == "closed terminal"))
           for name, act in WAYS_OUT] + [
     ("enhanced keyboard, stop and continue", stop_and_continue),
+    ("enhanced keyboard, a stop nobody can continue is ignored", stop_nobody_can_continue),
     ("enhanced Esc without the wait", esc_without_wait),
     ("enhanced Esc and x in one write", esc_then_x("kitty", b"\x1b[27u", ["push", "pop"])),
     ("xterm: Esc and x in one write", esc_then_x(
