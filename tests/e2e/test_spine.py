@@ -333,6 +333,49 @@ def resize_pulling_scrollback():
         ended(pane, 0)
 
 
+TOO_SMALL = "zorbix: window too small, 75x24 needed"
+
+
+def too_small_and_back(width, height):
+    # Made too small while running (tmux reflows its lines, as many terminals do): only the
+    # message shows, the keys keep working; back at 80x25 the whole panel is there again
+    # and nothing of it is left anywhere else on the screen.
+    def case():
+        with Pane([BINARY]) as pane:
+            started(pane)
+            pane.text("12")
+            pane.wait_for(lambda rows: rows[3].endswith("12 │ │"), "12 typed")
+            pane.tmux("resize-window", "-t", "t", "-x", str(width), "-y", str(height))
+            message = TOO_SMALL[:width - 1].rstrip()  # cut to fit the row
+            rows = pane.wait_for(lambda rows: rows[0] == message, "the message")
+            check(not any(r.strip() for r in rows[1:]), "left on the screen:\n" + "\n".join(rows))
+            check(pane.cursor() == (1, 2), "cursor at %r, want the row below the message" % (pane.cursor(),))
+            pane.text("3")
+            pane.tmux("resize-window", "-t", "t", "-x", "80", "-y", "25")
+            rows = pane.wait_for(lambda rows: rows[3].endswith("123 │ │"), "the panel back, with 123")
+            check_rows(rows, AT_START, skip=(DISPLAY,))
+            check(not any(r.strip() for r in rows[23:]), "left below the panel: %r" % rows[23:])
+            check(all(len(r) <= 75 for r in rows), "left beside the panel:\n" + "\n".join(rows))
+            check(pane.cursor() == (72, 4), "cursor at %r" % (pane.cursor(),))
+            pane.keys("M-x")
+            ended(pane, 0)
+    return case
+
+
+def exit_while_too_small():
+    with Pane([BINARY]) as pane:
+        started(pane)
+        pane.tmux("resize-window", "-t", "t", "-x", "60", "-y", "25")
+        pane.wait_for(lambda rows: rows[0] == TOO_SMALL, "the message")
+        pane.keys("M-x")
+        got = pane.wait_exit()
+        check(got == 0, "exit status %r" % got)
+        check(pane.restored(), "terminal not restored:\n" + pane.file("stty"))
+        rows = pane.screen()
+        check(rows[0] == TOO_SMALL and rows[1].startswith(PROMPT),
+              "want the message and the prompt below it:\n" + "\n".join(rows))
+
+
 def process_gone(pid):
     """True once pid has ended (gone, or a zombie nobody reaped yet)."""
     try:
@@ -468,6 +511,10 @@ CASES = [
     ("DEC line drawing without UTF-8", line_drawing_without_utf8),
     ("window resized while running", resize_while_running),
     ("window grown over scrollback", resize_pulling_scrollback),
+    ("window too narrow, then wide again", too_small_and_back(60, 25)),
+    ("window too low, then high again", too_small_and_back(80, 20)),
+    ("window far too narrow, then wide again", too_small_and_back(20, 25)),
+    ("ended while the window is too small", exit_while_too_small),
     ("closed terminal ends the program", closed_terminal(False)),
     ("closed terminal ends it with SIGHUP ignored", closed_terminal(True)),
     ("keys typed before the start are kept", type_ahead_before_start),

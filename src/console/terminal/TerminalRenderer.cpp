@@ -30,7 +30,11 @@
 //   ESC [ J                         erase from the cursor to the end of the screen: only in
 //                                   the first render after a resize, below the last row
 //                                   the program drew, where a terminal that pulled lines
-//                                   out of its scrollback left pieces of the old panel
+//                                   out of its scrollback left pieces of the old panel;
+//                                   and from row 2 when the window became too small for
+//                                   the panel or big enough again
+//   ESC [ K                         erase row 1, for the same two (not ESC [ H ESC [ J,
+//                                   which tmux takes for a clear and keeps in its history)
 // Text is UTF-8 (or ASCII with the DEC or ASCII charsets). Nothing else is sent: no
 // alternate screen, no other clearing, no scroll region. The terminal is expected to keep the
 // cursor on the row after writing its last column (terminfo "am" with "xenl", as xterm,
@@ -192,6 +196,8 @@ TerminalRenderer::TerminalRenderer(const Options& options)
       lineFeedReturns_(options.lineFeedReturns),
       charset_(options.charset),
       front_(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(drawColumns_)),
+      minColumns_(options.minColumns),
+      minRows_(options.minRows),
       cursorCol_(options.cursorCol),
       cursorRow_(options.cursorRow) {
   if (cursorRow_ < 1 || cursorRow_ > rows_) cursorRow_ = 0;
@@ -214,9 +220,49 @@ void TerminalRenderer::resize(int rows, int columns) {
   front_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(drawColumns_), Cell{});
   lastModel_ = nullptr;
   eraseBelow_ = true;
+  messageDue_ = tooSmall();  // a terminal that reflows its lines has moved the old one
   pen_ = -1;
   cursorCol_ = 0;
   cursorRow_ = 0;
+}
+
+std::string TerminalRenderer::tooSmallMessage() const {
+  return "zorbix: window too small, " + std::to_string(minColumns_) + "x" +
+         std::to_string(minRows_) + " needed";
+}
+
+// Erases the whole screen: row 1, then from row 2 to the end.
+void TerminalRenderer::eraseScreen(std::string& out) {
+  if (pen_ >= 0) {
+    out += "\x1b[0m";  // erased cells take the terminal's own background
+    pen_ = -1;
+  }
+  moveTo(out, 1, 1);
+  out += "\x1b[K";
+  if (rows_ > 1) {
+    moveTo(out, 1, 2);
+    out += "\x1b[J";
+  }
+  std::fill(front_.begin(), front_.end(), Cell{});
+}
+
+// The window is too small for the drawing: the message alone, in the terminal's own colours,
+// cut to fit one row. The model goes on changing unseen; its scrolls are not replayed.
+std::string TerminalRenderer::renderTooSmall(const ScreenModel& model) {
+  scrolls_ = model.scrollCount();
+  lastModel_ = nullptr;
+  showedTooSmall_ = true;
+  std::string out;
+  if (!messageDue_) return out;
+  messageDue_ = false;
+  eraseScreen(out);
+  moveTo(out, 1, 1);
+  std::string message = tooSmallMessage();
+  message.resize(std::min(message.size(), static_cast<std::size_t>(columns_ - 1)));
+  out += message;
+  cursorCol_ = 1 + static_cast<int>(message.size());
+  moveTo(out, 1, std::min(2, rows_));
+  return out;
 }
 
 std::string TerminalRenderer::release() {
@@ -229,7 +275,16 @@ std::string TerminalRenderer::release() {
 }
 
 std::string TerminalRenderer::render(const ScreenModel& model) {
+  if (tooSmall()) return renderTooSmall(model);
   std::string out;
+  if (showedTooSmall_) {
+    // Whatever the terminal made of the old drawing while the window was small (a
+    // terminal that reflows its lines moves pieces of it anywhere) goes with the message.
+    showedTooSmall_ = false;
+    eraseBelow_ = false;
+    scrolls_ = model.scrollCount();
+    eraseScreen(out);
+  }
   if (model.scrollCount() > scrolls_) scroll(out, model.scrollCount() - scrolls_);
   scrolls_ = model.scrollCount();
 
