@@ -10,8 +10,11 @@ display line with nothing but its value in green (a blank drawn as a box would a
 and after the program the terminal sends Esc, Alt+x and Delete as it did before it
 (`cat -v` of the bytes, before and after).
 
+In rxvt-unicode, which rewraps its lines when the window narrows, a window made too narrow
+for the panel and widened again shows exactly the screen it showed before.
+
 The terminals and tools come from Debian packages: xvfb, xdotool, x11-apps (xwd), xterm,
-stterm, mlterm, kitty. A case whose programs are missing is skipped, with the package to
+stterm, mlterm, kitty, rxvt-unicode. A case whose programs are missing is skipped, with the package to
 install; with CI=true in the environment a skip is a failure.
 
 Usage: test_real_terminals.py PATH-TO-ZORBIX. Prints one line per case and
@@ -400,7 +403,74 @@ def run_in(display, term, work):
     return "cat -v: %s" % before.decode("ascii", "replace").strip()
 
 
-CASES = [("real terminal: " + name, in_terminal(name)) for name in TERMINALS]
+# -- a window made too narrow and wide again, in a terminal that reflows its lines --------
+
+def pixels(image):
+    return [tuple(row) for row in image.rgb_rows()]
+
+
+def narrowed_and_widened():
+    """rxvt-unicode rewraps the lines of a window made narrower and joins them again when it
+    is widened: the screen after that, and after the program, must be the one before it."""
+    for program, tool_package in TOOLS + [("urxvt", "rxvt-unicode")]:
+        if shutil.which(program) is None:
+            skip("%s is not installed (Debian package %s)" % (program, tool_package))
+    work = tempfile.mkdtemp(prefix="zorbix-reflow-")
+    display = Display()
+    term = None
+    try:
+        # Lines before it, so that the narrow window pushes some of the panel's into the
+        # scrollback and widening brings them back.
+        script = 'seq 8; "$0"; echo $? > status; sleep 60'
+        term = subprocess.Popen(
+            ["urxvt", "+sb", "-geometry", "80x25+0+0", "-e", "sh", "-c", script, BINARY],
+            env=display.env({"LANG": "C.UTF-8"}), cwd=work,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        focus(display, term)
+        deadline = time.monotonic() + 15
+        while not shapes(display.screenshot(), green):
+            check(time.monotonic() < deadline, "no panel appeared")
+            time.sleep(0.2)
+        type_keys(display, ["1", "2", "3"])
+        time.sleep(0.5)
+        before = pixels(display.screenshot())
+        display.xdotool("windowsize", "--usehints", display.window, "60", "25")
+        time.sleep(1.0)
+        narrow_markers = len(shapes(display.screenshot(), yellow))
+        display.xdotool("windowsize", "--usehints", display.window, "80", "25")
+        time.sleep(1.0)
+        after = pixels(display.screenshot())
+        check(len(after) == len(before), "the window did not come back to its size")
+        differ = [(x, y) for y, (a, b) in enumerate(zip(before, after))
+                  for x, (p, q) in enumerate(zip(a, b)) if p != q]
+        check(not differ, "%d pixels differ from the screen before the resize, within %r" % (
+            len(differ), (min(differ), max(differ)) if differ else None))
+        check(narrow_markers == 0, "the markers showed in the narrow window, not the message alone")
+        type_keys(display, ["alt+x"])
+        status = wait_file(os.path.join(work, "status"), "the program's end after Alt+X").strip()
+        check(status == b"0", "exit status %r after Alt+X" % status)
+    except AssertionError as e:
+        shot = os.path.join(tempfile.gettempdir(), "zorbix-reflow-failed.png")
+        try:
+            save_png(display.screenshot(), shot)
+        except (AssertionError, OSError, struct.error, subprocess.SubprocessError):
+            raise e
+        raise AssertionError("%s (screenshot: %s)" % (e, shot)) from None
+    finally:
+        if term is not None and term.poll() is None:
+            os.killpg(term.pid, signal.SIGTERM)
+            try:
+                term.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                os.killpg(term.pid, signal.SIGKILL)
+                term.wait()
+        display.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+CASES = [("real terminal: " + name, in_terminal(name)) for name in TERMINALS] + [
+    ("rxvt-unicode: window too narrow, then wide again", narrowed_and_widened),
+]
 
 
 def main():

@@ -233,10 +233,10 @@ std::string TerminalRenderer::tooSmallMessage() const {
 
 // Erases the whole screen: row 1, then from row 2 to the end.
 void TerminalRenderer::eraseScreen(std::string& out) {
-  if (pen_ >= 0) {
-    out += "\x1b[0m";  // erased cells take the terminal's own background
-    pen_ = -1;
-  }
+  // Erased cells and the message take the terminal's own colours. Always sent: after a
+  // resize the colour in force is not known.
+  out += "\x1b[0m";
+  pen_ = -1;
   moveTo(out, 1, 1);
   out += "\x1b[K";
   if (rows_ > 1) {
