@@ -36,6 +36,7 @@ class Vt {
     int bg = -1;
     bool drawn = false;   // written by the bytes under test
     bool erased = false;  // blanked by an erase of the bytes under test
+    bool reversed = false;  // written in reverse video
   };
 
   Vt(int rows, int cols, bool lineFeedReturns = false)
@@ -206,10 +207,13 @@ class Vt {
     if (p == 0) {
       fg_ = -1;
       bg_ = -1;
+      reversed_ = false;
     } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
       fg_ = p;
     } else if (p == 40) {
       bg_ = 40;
+    } else if (p == 7 || p == 27) {
+      reversed_ = p == 7;
     } else {
       error("unexpected SGR " + std::to_string(p));
     }
@@ -229,7 +233,7 @@ class Vt {
       lineFeed();
       pending_ = false;
     }
-    grid_[index(col_, row_)] = {g, fg_, bg_, true};
+    grid_[index(col_, row_)] = {g, fg_, bg_, true, false, reversed_};
     if (col_ == cols_) {
       pending_ = true;
     } else {
@@ -263,6 +267,7 @@ class Vt {
   bool graphics_ = false;
   int fg_ = -1;
   int bg_ = -1;
+  bool reversed_ = false;
   std::vector<std::string> scrollback_;
   std::vector<std::string> errors_;
 };
@@ -835,6 +840,43 @@ TEST(RendererRepaint, AWindowTooSmallShowsAMessageThenTheWholeDrawingAgain) {
   EXPECT_EQ(big.col(), calc.screen.whereX());
   EXPECT_EQ(big.row(), calc.screen.whereY());
   EXPECT_EQ(renderer.render(calc.screen), "");
+}
+
+// Where the terminal's own cursor is hidden (rxvt-unicode), the cell under the cursor is
+// shown in reverse video, in its own colour: it follows the cursor, only that cell is
+// reversed, and the last render leaves none.
+TEST(RendererCursor, TheCellUnderTheCursorIsShownReversed) {
+  testing_support::CalcHarness calc{25, 1, 10};
+  TerminalRenderer::Options options = optionsFor(25, 80, 1, 10);
+  options.drawsCursor = true;
+  TerminalRenderer renderer(options);
+  Vt vt(25, 80);
+  vt.setCursor(1, 10);
+  auto reversedCells = [&vt] {
+    std::vector<std::pair<int, int>> cells;
+    for (int row = 1; row <= 25; ++row) {
+      for (int col = 1; col <= 80; ++col) {
+        if (vt.at(col, row).reversed) cells.emplace_back(col, row);
+      }
+    }
+    return cells;
+  };
+  const std::vector<std::pair<int, int>> atCursor{{72, 4}};
+  vt.feed(renderer.render(calc.screen));
+  EXPECT_EQ(reversedCells(), atCursor);
+  EXPECT_EQ(vt.at(72, 4).fg, ansiOf(calc.screen.cell(72, 4).colour));
+  EXPECT_EQ(renderer.render(calc.screen), "");  // nothing changed: nothing sent
+  for (const char* keys : {"7", "1 2 +", "<BS>", "8 / 0 ="}) {
+    calc.press(keys);
+    vt.feed(renderer.render(calc.screen));
+    ASSERT_TRUE(vt.errors().empty()) << keys << ": " << vt.errors().front();
+    const std::vector<std::pair<int, int>> want{{calc.screen.whereX(), calc.screen.whereY()}};
+    EXPECT_EQ(reversedCells(), want) << keys;
+    EXPECT_EQ(vt.col(), calc.screen.whereX()) << keys;
+  }
+  vt.feed(renderer.render(calc.screen, true));
+  EXPECT_TRUE(reversedCells().empty());
+  EXPECT_EQ(vt.at(19, 4).glyph, "r");  // "DIV/0 Error" is whole again under the cursor
 }
 
 TEST(RendererRepaint, ReleaseResetsAttributesOnlyWhenSet) {

@@ -11,7 +11,8 @@ and after the program the terminal sends Esc, Alt+x and Delete as it did before 
 (`cat -v` of the bytes, before and after).
 
 In rxvt-unicode, which rewraps its lines when the window narrows, a window made too narrow
-for the panel and widened again shows exactly the screen it showed before.
+for the panel and widened again shows exactly the screen it showed before; its cursor can
+be seen on the panel.
 
 The terminals and tools come from Debian packages: xvfb, xdotool, x11-apps (xwd), xterm,
 stterm, mlterm, kitty, rxvt-unicode. A case whose programs are missing is skipped, with the package to
@@ -409,9 +410,25 @@ def pixels(image):
     return [tuple(row) for row in image.rgb_rows()]
 
 
-def narrowed_and_widened():
-    """rxvt-unicode rewraps the lines of a window made narrower and joins them again when it
-    is widened: the screen after that, and after the program, must be the one before it."""
+def cursor_pixels(image):
+    """Light pixels in the cell right of the green display value, where the cursor stands."""
+    digits = [p for _, points in shapes(image, green) for p in points]
+    right = max(x for x, _ in digits)
+    top, bottom = min(y for _, y in digits), max(y for _, y in digits)
+    rows = list(image.rgb_rows())
+    return sum(1 for y in range(top, bottom + 1) for x in range(right + 2, right + 10)
+               if min(rows[y][x]) > 150)
+
+
+def in_rxvt_unicode(resize):
+    """Its cursor, which rxvt-unicode draws in its default foreground colour (black here),
+    shows on the panel. With resize: rxvt-unicode rewraps the lines of a window made
+    narrower and joins them again when it is widened; the screen after that must be the
+    one before it."""
+    return lambda: rxvt_case(resize)
+
+
+def rxvt_case(resize):
     for program, tool_package in TOOLS + [("urxvt", "rxvt-unicode")]:
         if shutil.which(program) is None:
             skip("%s is not installed (Debian package %s)" % (program, tool_package))
@@ -433,19 +450,23 @@ def narrowed_and_widened():
             time.sleep(0.2)
         type_keys(display, ["1", "2", "3"])
         time.sleep(0.5)
-        before = pixels(display.screenshot())
-        display.xdotool("windowsize", "--usehints", display.window, "60", "25")
-        time.sleep(1.0)
-        narrow_markers = len(shapes(display.screenshot(), yellow))
-        display.xdotool("windowsize", "--usehints", display.window, "80", "25")
-        time.sleep(1.0)
-        after = pixels(display.screenshot())
-        check(len(after) == len(before), "the window did not come back to its size")
-        differ = [(x, y) for y, (a, b) in enumerate(zip(before, after))
-                  for x, (p, q) in enumerate(zip(a, b)) if p != q]
-        check(not differ, "%d pixels differ from the screen before the resize, within %r" % (
-            len(differ), (min(differ), max(differ)) if differ else None))
-        check(narrow_markers == 0, "the markers showed in the narrow window, not the message alone")
+        shot = display.screenshot()
+        if not resize:
+            check(cursor_pixels(shot) > 20, "no cursor to be seen right of the display value")
+        if resize:
+            before = pixels(shot)
+            display.xdotool("windowsize", "--usehints", display.window, "60", "25")
+            time.sleep(1.0)
+            narrow_markers = len(shapes(display.screenshot(), yellow))
+            display.xdotool("windowsize", "--usehints", display.window, "80", "25")
+            time.sleep(1.0)
+            after = pixels(display.screenshot())
+            check(len(after) == len(before), "the window did not come back to its size")
+            differ = [(x, y) for y, (a, b) in enumerate(zip(before, after))
+                      for x, (p, q) in enumerate(zip(a, b)) if p != q]
+            check(not differ, "%d pixels differ from the screen before the resize, within %r"
+                  % (len(differ), (min(differ), max(differ)) if differ else None))
+            check(narrow_markers == 0, "the markers showed in the narrow window, not the message alone")
         type_keys(display, ["alt+x"])
         status = wait_file(os.path.join(work, "status"), "the program's end after Alt+X").strip()
         check(status == b"0", "exit status %r after Alt+X" % status)
@@ -469,7 +490,8 @@ def narrowed_and_widened():
 
 
 CASES = [("real terminal: " + name, in_terminal(name)) for name in TERMINALS] + [
-    ("rxvt-unicode: window too narrow, then wide again", narrowed_and_widened),
+    ("rxvt-unicode: the cursor shows on the panel", in_rxvt_unicode(False)),
+    ("rxvt-unicode: window too narrow, then wide again", in_rxvt_unicode(True)),
 ]
 
 

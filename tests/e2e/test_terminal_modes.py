@@ -42,7 +42,7 @@ DISPLAY = 4  # the panel row of the display line
 
 # The start-up queries the program may send, and the mode changes it may make.
 QUERY = re.compile(rb"\x1b\[>0?q|\x1b\[>0?c|\x1b\[\?u|\x1b\[6n")
-MODE = re.compile(rb"\x1b\[>(\d+)u|\x1b\[<(\d*)u|\x1b\[>4;(\d+)m|\x1b\[>4m|\x1b=|\x1b>")
+MODE = re.compile(rb"\x1b\[>(\d+)u|\x1b\[<(\d*)u|\x1b\[>4;(\d+)m|\x1b\[>4m|\x1b=|\x1b>|\x1b\[\?25([lh])")
 
 # What each terminal answers: XTVERSION, secondary device attributes, and whether it has
 # the enhanced keyboard (then it answers "ESC [ ? flags u" with the flags in force).
@@ -56,6 +56,8 @@ TERMINALS = {
     "st": {"xtversion": None, "da2": None, "enhanced": False, "term": "st-256color",
            "restores_on_u": True},
     "plain": {"xtversion": None, "da2": None, "enhanced": False, "term": "xterm-256color"},
+    "rxvt-unicode": {"xtversion": None, "da2": b"\x1b[>85;95;0c", "enhanced": False,
+                     "term": "rxvt-unicode-256color"},
 }
 
 
@@ -192,6 +194,8 @@ class FakeTerminal:
         elif seq == b"\x1b[>4m":
             self.modify_other = None
             self.events.append("modifyOtherKeys reset")
+        elif m.group(4) is not None:
+            self.events.append("cursor hidden" if m.group(4) == b"l" else "cursor shown")
         elif seq == b"\x1b=":
             self.keypad = True
             self.events.append("keypad on")
@@ -344,6 +348,21 @@ def stop_and_continue():
               "events %r, stack %r" % (term.events, term.stack))
 
 
+def rxvt_cursor(act):
+    # rxvt-unicode's own cursor is hidden while the program runs (the program shows it as
+    # the reversed cell) and shown again on every way out.
+    def case():
+        with FakeTerminal("rxvt-unicode") as term:
+            term.started()
+            check(term.events == ["cursor hidden"], "after start: events %r" % term.events)
+            type_seven(term)
+            want = act(term)
+            status = term.wait_exit()
+            check(status == want, "exit status %r, want %r" % (status, want))
+            check(term.events == ["cursor hidden", "cursor shown"], "events %r" % term.events)
+    return case
+
+
 def stop_nobody_can_continue():
     # The program leads its session: a stop would be discarded, so it is ignored, and the
     # key modes stay as they are.
@@ -481,6 +500,10 @@ CASES = ([("enhanced keyboard, out by " + name, enhanced_way_out(act, name == "c
           for name, act in WAYS_OUT] + [
     ("enhanced keyboard, stop and continue", stop_and_continue),
     ("enhanced keyboard, a stop nobody can continue is ignored", stop_nobody_can_continue),
+    ("rxvt-unicode: cursor hidden and shown again, out by Alt+X",
+     rxvt_cursor(key_way_out(b"\x1bx", 0))),
+    ("rxvt-unicode: cursor hidden and shown again, out by SIGTERM",
+     rxvt_cursor(signal_way_out(signal.SIGTERM, 143))),
     ("enhanced Esc without the wait", esc_without_wait),
     ("enhanced Esc and x in one write", esc_then_x("kitty", b"\x1b[27u", ["push", "pop"])),
     ("xterm: Esc and x in one write", esc_then_x(

@@ -36,6 +36,10 @@ class TerminalRenderer {
     int cursorRow = 0;
     int minColumns = 0;            // the least the drawing needs; a window made smaller
     int minRows = 0;               // than this shows tooSmallMessage() instead
+    // The terminal's own cursor is hidden (by the key modes): the renderer shows the cell
+    // under the cursor in reverse video instead. For rxvt-unicode, which draws its cursor
+    // in the default foreground colour, unseen on the panel's black where that is black.
+    bool drawsCursor = false;
   };
 
   // The renderer follows a model made together with it: the model's scrolls are counted
@@ -48,7 +52,8 @@ class TerminalRenderer {
   // erased once and shows only tooSmallMessage() on its first row, with the cursor on the
   // row below; once the window is big enough again, the screen is erased again and every
   // cell the program wrote is drawn anew, whatever the terminal did to the old drawing.
-  std::string render(const ScreenModel& model);
+  // The last render before the program ends (last) leaves no cursor of its own drawn.
+  std::string render(const ScreenModel& model, bool last = false);
 
   // Forgets what the terminal shows (cells and colour): the next render repaints every cell
   // the program wrote.
@@ -81,6 +86,8 @@ class TerminalRenderer {
 
   void scroll(std::string& out, std::uint64_t count);
   void eraseScreen(std::string& out);
+  void markCursor(std::string& out, const ScreenModel& model, int drawRows, bool drewCells);
+  void unmarkCursor(std::string& out, const ScreenModel& model);
   std::string renderTooSmall(const ScreenModel& model);
   void eraseBelowDrawing(std::string& out, const ScreenModel& model, int drawRows);
   void drawCell(std::string& out, const ScreenModel& model, int col, int row);
@@ -106,6 +113,9 @@ class TerminalRenderer {
   int minRows_;
   bool messageDue_ = false;    // too small since the last resize, message not shown yet
   bool showedTooSmall_ = false;  // the screen shows the message, not the drawing
+  bool drawsCursor_;
+  int markCol_ = 0;            // the cell shown in reverse video as the cursor; 0: none
+  int markRow_ = 0;
   std::vector<std::uint64_t> seenStamps_;
   int cursorCol_;              // 0: not known (after writing the last column, say)
   int cursorRow_;              // 0: not known

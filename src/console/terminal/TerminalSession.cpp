@@ -91,6 +91,7 @@ TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd) {
       options.cursorRow = row;
       options.minColumns = kMinColumns;
       options.minRows = kMinRows;
+      options.drawsCursor = modes.drawsCursor;
       renderer = std::make_unique<TerminalRenderer>(options);
     }
   } else {
@@ -106,7 +107,7 @@ TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd) {
 
 void TerminalSession::Impl::show(bool release) {
   if (!renderer || outputBroken) return;
-  std::string bytes = renderer->render(*screen);
+  std::string bytes = renderer->render(*screen, release);
   if (release) {
     bytes += renderer->release();
     // A screen taller than the terminal (24 rows show the top of 25) may leave the cursor
