@@ -315,24 +315,33 @@ def in_terminal(name):
                         if attempt == 2:
                             raise
             except AssertionError as e:
-                # The screen as the case left it, kept for a look.
-                shot = os.path.join(tempfile.gettempdir(), "zorbix-%s-failed.png" % name)
-                try:
-                    save_png(display.screenshot(), shot)
-                except (AssertionError, OSError, struct.error, subprocess.SubprocessError):
-                    raise e
-                raise AssertionError("%s (screenshot: %s)" % (e, shot)) from None
+                failed_with_screenshot(display, name, e)
         finally:
-            if term is not None and term.poll() is None:
-                os.killpg(term.pid, signal.SIGTERM)
-                try:
-                    term.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    os.killpg(term.pid, signal.SIGKILL)
-                    term.wait()
+            stop_terminal(term)
             display.close()
             shutil.rmtree(work, ignore_errors=True)
     return case
+
+
+def failed_with_screenshot(display, name, error):
+    """Raises error again, naming a screenshot of the screen as the case left it, kept for a
+    look."""
+    shot = os.path.join(tempfile.gettempdir(), "zorbix-%s-failed.png" % name)
+    try:
+        save_png(display.screenshot(), shot)
+    except (AssertionError, OSError, struct.error, subprocess.SubprocessError):
+        raise error
+    raise AssertionError("%s (screenshot: %s)" % (error, shot)) from None
+
+
+def stop_terminal(term):
+    if term is not None and term.poll() is None:
+        os.killpg(term.pid, signal.SIGTERM)
+        try:
+            term.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            os.killpg(term.pid, signal.SIGKILL)
+            term.wait()
 
 
 class TerminalGone(AssertionError):
@@ -471,20 +480,9 @@ def rxvt_case(resize):
         status = wait_file(os.path.join(work, "status"), "the program's end after Alt+X").strip()
         check(status == b"0", "exit status %r after Alt+X" % status)
     except AssertionError as e:
-        shot = os.path.join(tempfile.gettempdir(), "zorbix-reflow-failed.png")
-        try:
-            save_png(display.screenshot(), shot)
-        except (AssertionError, OSError, struct.error, subprocess.SubprocessError):
-            raise e
-        raise AssertionError("%s (screenshot: %s)" % (e, shot)) from None
+        failed_with_screenshot(display, "rxvt-unicode-resize" if resize else "rxvt-unicode", e)
     finally:
-        if term is not None and term.poll() is None:
-            os.killpg(term.pid, signal.SIGTERM)
-            try:
-                term.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                os.killpg(term.pid, signal.SIGKILL)
-                term.wait()
+        stop_terminal(term)
         display.close()
         shutil.rmtree(work, ignore_errors=True)
 
