@@ -23,8 +23,8 @@ constexpr char kEndOfFileMark = 26;
 constexpr off_t kMarkWindow = 128;  // marks are cut only where they begin in the last 128 bytes
 // Without blocking: a FIFO or a device by that name must not hold the program in open.
 constexpr int kOpenFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-constexpr int kLongestLockStepMs = 32;
-constexpr int kOpenAttempts = 8;  // opens of a name removed under a waiting save, at most  // steps of waiting for another save's lock: 1, 2, 4 .. 32 ms
+constexpr int kLongestLockStepMs = 32;  // steps of waiting for another save's lock: 1, 2, 4 .. 32 ms
+constexpr int kOpenAttempts = 8;  // opens of a name removed under a waiting save, at most
 
 void addLine(std::string& record, std::string_view line) {
   record += line;
