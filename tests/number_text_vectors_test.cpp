@@ -3,7 +3,9 @@
 // with the x87 (tests/data/x87_number_texts.txt) and replayed by whatever build runs this,
 // the software extended real and 64-bit ARM included.
 //
-// ZORBIX_RECORD_TEXTS=FILE writes the vectors again (on x86-64 with the x87 only).
+// The vectors are written again (on x86-64 with the x87 only) by the disabled test, run on
+// request: ZORBIX_RECORD_TEXTS=FILE number_text_vectors_test --gtest_also_run_disabled_tests
+// --gtest_filter=NumberTextVectors.DISABLED_Record
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -65,7 +67,7 @@ std::vector<Real> recordedValues() {
   return values;
 }
 
-TEST(NumberTextVectors, Record) {
+TEST(NumberTextVectors, DISABLED_Record) {
   const char* to = std::getenv("ZORBIX_RECORD_TEXTS");
   if (to == nullptr) GTEST_SKIP() << "set ZORBIX_RECORD_TEXTS=FILE to record the vectors";
   std::ofstream out(to);

@@ -10,6 +10,9 @@
 
 namespace zorbix::console {
 
+TerminalKeys::TerminalKeys(int fd, Hooks hooks)
+    : fd_(fd), terminal_(::isatty(fd) == 1), hooks_(std::move(hooks)) {}
+
 int TerminalKeys::nextCode() {
   if (pendingScan_ >= 0) {
     const int scan = pendingScan_;
@@ -76,7 +79,7 @@ bool TerminalKeys::waitAside(int milliseconds) {
 }
 
 bool TerminalKeys::endWaiting() const {
-  if (tty::terminatingSignal() != 0) return true;
+  if (tty::terminatingSignal() != 0 || (endOfInput_ && status_ == kHangUpStatus)) return true;
   return std::any_of(kept_.begin(), kept_.end(), [](const DosKey& key) {
     return key.kind == DosKey::Kind::Break || (key.kind == DosKey::Kind::Char && key.code == 3);
   });
@@ -87,12 +90,12 @@ void TerminalKeys::readInput() {
   const ssize_t n = ::read(fd_, buffer, sizeof buffer);
   if (n > 0) {
     decoder_.push(std::string_view(buffer, static_cast<std::size_t>(n)));
-  } else if (n == 0) {
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+    // A terminal that went away reads as the end of the input (or EIO), often before its
+    // SIGHUP arrives, if one comes at all: a hang-up all the same.
+    const bool hungUp = terminal_ && tty::hungUp(fd_);
     endOfInput_ = true;
-    status_ = 0;
-  } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
-    endOfInput_ = true;
-    status_ = 1;
+    status_ = hungUp ? kHangUpStatus : n == 0 ? 0 : 1;
   }
 }
 

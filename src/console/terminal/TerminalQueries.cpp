@@ -60,6 +60,8 @@ std::size_t answerAt(std::string_view bytes, std::size_t at, TerminalAnswers& an
   return i + 1;
 }
 
+constexpr int kRxvtUnicodeKind = 85;  // "U", the first number of its device attributes
+
 }  // namespace
 
 std::string_view startQueries() { return "\x1b[>q\x1b[>c\x1b" "7\x1b[?u\x1b" "8\x1b[6n"; }
@@ -107,6 +109,11 @@ KeyModes keyModesFor(const TerminalAnswers& answers, std::string_view term) {
     modes.on += "\x1b=";
     modes.off = "\x1b>" + modes.off;
     modes.traits.csiPIsDelete = true;
+  }
+  if (answers.version.empty() && answers.deviceKind == kRxvtUnicodeKind) {
+    modes.on += "\x1b[?25l";
+    modes.off = "\x1b[?25h" + modes.off;
+    modes.drawsCursor = true;
   }
   return modes;
 }
