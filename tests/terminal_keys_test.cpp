@@ -86,7 +86,8 @@ struct Pipe {
 TEST(TerminalKeys, CharactersThenEndOfInputWithStatusZero) {
   Pipe pipe;
   int shown = 0;
-  TerminalKeys keys(pipe.read, {[&shown] { ++shown; }, nullptr});
+  console::tty::DescriptorSource source(pipe.read);
+  TerminalKeys keys(source, {[&shown] { ++shown; }, nullptr});
   pipe.send("12");
   pipe.closeWrite();
   EXPECT_EQ(keys.nextCode(), '1');
@@ -101,7 +102,8 @@ TEST(TerminalKeys, CharactersThenEndOfInputWithStatusZero) {
 TEST(TerminalKeys, APasteIsShownOnlyAFewTimes) {
   Pipe pipe;
   int shown = 0;
-  TerminalKeys keys(pipe.read, {[&shown] { ++shown; }, nullptr});
+  console::tty::DescriptorSource source(pipe.read);
+  TerminalKeys keys(source, {[&shown] { ++shown; }, nullptr});
   const std::string paste(20000, '5');
   pipe.send(paste);
   pipe.closeWrite();
@@ -113,7 +115,8 @@ TEST(TerminalKeys, APasteIsShownOnlyAFewTimes) {
 
 TEST(TerminalKeys, TypeAheadComesFirst) {
   Pipe pipe;
-  TerminalKeys keys(pipe.read, {});
+  console::tty::DescriptorSource source(pipe.read);
+  TerminalKeys keys(source, {});
   keys.push("ab");
   pipe.send("c");
   pipe.closeWrite();
@@ -125,7 +128,8 @@ TEST(TerminalKeys, TypeAheadComesFirst) {
 
 TEST(TerminalKeys, ExtendedKeyIsZeroThenItsScanCode) {
   Pipe pipe;
-  TerminalKeys keys(pipe.read, {});
+  console::tty::DescriptorSource source(pipe.read);
+  TerminalKeys keys(source, {});
   pipe.send("\x1b[19~7");  // F8 as xterm and tmux send it, then a digit
   pipe.closeWrite();
   EXPECT_EQ(keys.nextCode(), 0);
@@ -136,7 +140,8 @@ TEST(TerminalKeys, ExtendedKeyIsZeroThenItsScanCode) {
 TEST(TerminalKeys, ReadErrorClosesWithStatusOne) {
   const int directory = ::open("/", O_RDONLY);
   ASSERT_GE(directory, 0);
-  TerminalKeys keys(directory, {});
+  console::tty::DescriptorSource source(directory);
+  TerminalKeys keys(source, {});
   EXPECT_EQ(keys.nextCode(), console::kInputClosed);  // read(2) of a directory: EISDIR
   EXPECT_EQ(keys.closedStatus(), 1);
   ::close(directory);
@@ -184,7 +189,8 @@ TEST(TerminalKeys, TerminatingSignalWhileWaitingClosesWithItsStatus) {
           for (int signo : {SIGHUP, SIGINT, SIGQUIT}) ::signal(signo, SIG_DFL);
           console::tty::installSignalHandlers(-1);
           Pipe input;  // nothing ever arrives
-          TerminalKeys keys(input.read, {});
+          console::tty::DescriptorSource source(input.read);
+          TerminalKeys keys(source, {});
           [[maybe_unused]] ssize_t n = ::write(readyFd, "r", 1);
           const int code = keys.nextCode();
           return code == console::kInputClosed ? keys.closedStatus() : 1;
@@ -200,7 +206,8 @@ TEST(TerminalKeys, ResizeWhileWaitingIsReportedAndReadingGoesOn) {
         console::tty::installSignalHandlers(-1);
         Pipe input;
         int disturbed = 0;
-        TerminalKeys keys(input.read, {nullptr, [&] {
+        console::tty::DescriptorSource source(input.read);
+        TerminalKeys keys(source, {nullptr, [&] {
                                          ++disturbed;
                                          input.send("x");  // a key after the resize
                                        }});
@@ -231,7 +238,8 @@ TEST(TerminalKeys, WaitingAsideKeepsTheKeysAndEndsOnCtrlCOrCtrlBackslash) {
   };
   for (const Case& c : cases) {
     Pipe pipe;
-    TerminalKeys keys(pipe.read, {});
+    console::tty::DescriptorSource source(pipe.read);
+    TerminalKeys keys(source, {});
     if (!c.bytes.empty()) pipe.send(c.bytes);
     EXPECT_EQ(keys.waitAside(10), c.goOn) << c.name;
     EXPECT_EQ(keys.waitAside(10), c.goOn) << c.name << " (again)";
@@ -247,7 +255,8 @@ TEST(TerminalKeys, WaitingAsideEndsOnATerminatingSignal) {
       [](int readyFd) {
         console::tty::installSignalHandlers(-1);
         Pipe input;  // nothing ever arrives
-        TerminalKeys keys(input.read, {});
+        console::tty::DescriptorSource source(input.read);
+        TerminalKeys keys(source, {});
         [[maybe_unused]] ssize_t n = ::write(readyFd, "r", 1);
         int waits = 0;
         while (keys.waitAside(50)) ++waits;  // the signals are let in during the wait

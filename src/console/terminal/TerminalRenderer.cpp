@@ -37,13 +37,8 @@
 // tmux, screen and linux are); the column is then treated as unknown until a CR or CUP.
 #include "console/terminal/TerminalRenderer.h"
 
-#include <langinfo.h>
-
 #include <algorithm>
 #include <array>
-#include <clocale>
-#include <cctype>
-#include <cstdlib>
 #include <cstring>
 
 #include "console/screen/Cp437.h"
@@ -131,35 +126,7 @@ char decLetter(std::uint8_t ch) {
   }
 }
 
-bool codesetIsUtf8(const char* name) {
-  std::string folded;
-  for (const char* p = name; *p != '\0'; ++p) {
-    if (*p != '-' && *p != '_') folded.push_back(static_cast<char>(std::tolower(*p)));
-  }
-  return folded.find("utf8") != std::string::npos;
-}
-
 }  // namespace
-
-Charset localeCharset() {
-  const char* current = std::setlocale(LC_CTYPE, nullptr);
-  const std::string previous = current != nullptr ? current : "C";
-  bool utf8 = false;
-  if (std::setlocale(LC_CTYPE, "") != nullptr) {
-    utf8 = codesetIsUtf8(nl_langinfo(CODESET));
-  } else {
-    // A locale named but not installed still tells what the terminal speaks.
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-      const char* value = std::getenv(name);
-      if (value != nullptr && *value != '\0') {
-        utf8 = codesetIsUtf8(value);
-        break;
-      }
-    }
-  }
-  std::setlocale(LC_CTYPE, previous.c_str());
-  return utf8 ? Charset::Utf8 : Charset::DecGraphics;
-}
 
 std::string screenText(const ScreenModel& model) {
   auto visible = [](const Cell& cell) {
