@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fenv.h>
-#if defined(__x86_64__)
-#include <fpu_control.h>
-#endif
 
 #include <algorithm>
 #include <cfloat>
@@ -900,20 +897,29 @@ TEST(FloatEnvironment, ConversionsNeverTrapAndKeepTheCallersMasks) {
 }
 
 #if defined(__x86_64__)
+// The x87's control word, read and set with its own instructions (glibc's fpu_control.h
+// is not everywhere): bits 8 and 9 are the precision control, 3 extended and 2 double.
+std::uint16_t x87ControlWord() {
+  std::uint16_t word = 0;
+  asm volatile("fnstcw %0" : "=m"(word));
+  return word;
+}
+void setX87ControlWord(std::uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
+constexpr std::uint16_t kPrecisionBits = 0x300;
+constexpr std::uint16_t kDoublePrecision = 0x200;
+
 // The x87's precision control, set to double by a caller.
 TEST(FloatEnvironment, DoublePrecisionControlOfTheCallerDoesNotShortenTheDigits) {
   const Real third = 1.0L / 3;
   const std::string reference = formatReal(third, 0, 20);
   const Real parsedReference = parseDecimal("0.333333333333333333").value;
-  fpu_control_t original;
-  _FPU_GETCW(original);
-  const fpu_control_t doublePrecision = static_cast<fpu_control_t>((original & ~_FPU_EXTENDED) | _FPU_DOUBLE);
-  _FPU_SETCW(doublePrecision);
+  const std::uint16_t original = x87ControlWord();
+  const auto doublePrecision = static_cast<std::uint16_t>((original & ~kPrecisionBits) | kDoublePrecision);
+  setX87ControlWord(doublePrecision);
   const std::string text = formatReal(third, 0, 20);
   const Real parsed = parseDecimal("0.333333333333333333").value;
-  fpu_control_t after;
-  _FPU_GETCW(after);
-  _FPU_SETCW(original);
+  const std::uint16_t after = x87ControlWord();
+  setX87ControlWord(original);
   EXPECT_EQ(after, doublePrecision);
   EXPECT_EQ(text, reference);
   EXPECT_TRUE(sameBits(parsed, parsedReference));

@@ -1,6 +1,5 @@
-// Keys read from a descriptor: the cursor answer among type-ahead, when the screen is shown,
-// how the input ends (end of file, a read error, terminating signals), and the program
-// itself on pipes.
+// Keys read from a descriptor (POSIX): when the screen is shown, how the input ends (end of
+// file, a read error, terminating signals), and the program itself on pipes.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,7 +15,6 @@
 
 #include "console/screen/KeyInput.h"
 #include "console/terminal/TerminalKeys.h"
-#include "console/terminal/TerminalQueries.h"
 #include "console/terminal/Tty.h"
 
 using namespace zorbix;
@@ -24,40 +22,6 @@ using namespace zorbix;
 using console::TerminalKeys;
 
 namespace {
-
-// ---------------------------------------------------------------------------------------
-// The cursor position answer, found among other bytes.
-
-TEST(CursorAnswer, FoundAmongTypeAhead) {
-  struct Case {
-    const char* name;
-    std::string bytes;
-    bool found;
-    int col;
-    int row;
-    std::string rest;
-  };
-  const Case cases[] = {
-      {"answer alone", "\x1b[10;1R", true, 1, 10, ""},
-      {"keys around it", "ab\x1b[3;80Rcd", true, 80, 3, "abcd"},
-      {"an arrow key before it", "\x1b[A\x1b[25;1R", true, 1, 25, "\x1b[A"},
-      {"function key before it", "\x1b[19~\x1b[7;12R", true, 12, 7, "\x1b[19~"},
-      {"not finished yet", "\x1b[12;4", false, 0, 0, ""},
-      {"row missing", "\x1b[;5R", false, 0, 0, ""},
-      {"column missing", "\x1b[12;R", false, 0, 0, ""},
-      {"zero position", "\x1b[0;0R", false, 0, 0, ""},
-      {"no escape at all", "12;4R", false, 0, 0, ""},
-  };
-  for (const Case& c : cases) {
-    console::TerminalAnswers answers;
-    std::string rest;
-    EXPECT_EQ(console::takeAnswers(c.bytes, answers, rest), c.found) << c.name;
-    if (!c.found) continue;
-    EXPECT_EQ(answers.col, c.col) << c.name;
-    EXPECT_EQ(answers.row, c.row) << c.name;
-    EXPECT_EQ(rest, c.rest) << c.name;
-  }
-}
 
 // ---------------------------------------------------------------------------------------
 // Keys from a pipe.
