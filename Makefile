@@ -106,7 +106,8 @@ compare-aarch64: build aarch64
 
 # Windows x86-64: cross-built with mingw-w64, statically linked with GMP and MPFR built from
 # Debian's source packages (once, into WIN_LIBS, and kept); the unit tests and the
-# key-script corpus under wine, in a wine prefix of the build's own.
+# key-script corpus under wine, in a wine prefix of the build's own; compare-windows also
+# has four programs of each build save into one file at once.
 WIN_BUILD ?= build-windows
 WIN_LIBS ?= build-windows-libs
 WINE_ENV = WINEPREFIX=$(abspath $(WIN_BUILD))/wineprefix WINEDEBUG=-all
@@ -131,7 +132,7 @@ test-windows: windows $(WIN_BUILD)/wineprefix/system.reg
 
 compare-windows: build windows $(WIN_BUILD)/wineprefix/system.reg
 	$(WINE_ENV) python3 tests/platform/compare_builds.py --native $(BUILD)/zorbix --random $(CORPUS_RANDOM) \
-	  --wine $(WIN_BUILD)/zorbix.exe
+	  --wine $(WIN_BUILD)/zorbix.exe --jobs $(JOBS) --concurrent 4
 
 PREFIX ?= /usr/local
 install: build
