@@ -18,24 +18,24 @@ using namespace zorbix;
 
 constexpr unsigned char kMarker = 254;
 
-// Counts the key codes the key loop reads (an extended key as one).
+// Counts the keys the key loop reads.
 class CountedKeys : public console::KeyInput {
  public:
   explicit CountedKeys(console::KeyInput& keys) : keys_(keys) {}
-  int nextCode() override {
-    const int code = keys_.nextCode();
-    if (!extended_ && code >= 0) ++count;
-    extended_ = code == 0 && !extended_;
-    if (code < 0) closed = code == console::kInputClosed;
-    return code;
+  bool poll(console::Key& key) override {
+    if (!keys_.poll(key)) return false;
+    using Kind = console::Key::Kind;
+    if (key.kind == Kind::Char || key.kind == Kind::Extended) ++count;
+    if (key.kind == Kind::Closed) closed = true;
+    return true;
   }
+  void wait() override { keys_.wait(); }
   int closedStatus() const override { return keys_.closedStatus(); }
   std::size_t count = 0;
   bool closed = false;
 
  private:
   console::KeyInput& keys_;
-  bool extended_ = false;
 };
 
 // What must hold after every key: a failure's description, or empty.
