@@ -245,7 +245,7 @@ bool startUp(Calculator& calc, std::string_view firstParameter) {
   }
   drawPanel(calc);
   s.displayRow = con.whereY() - kDisplayRowFromEnd;
-  con.gotoXY(entry::kFieldLastColumn, s.displayRow);
+  con.gotoXY(kFieldLastColumn, s.displayRow);
   setNumberMode(calc, NumberMode::dez);
   selectAngle(calc, AngleUnit::deg);
   con.write("0");
