@@ -18,6 +18,7 @@
 #include "console/screen/KeyInput.h"
 #include "console/terminal/TerminalKeys.h"
 #include "console/windows/PipeSource.h"
+#include "support/PrintKey.h"
 
 using namespace zorbix;
 using console::PipeSource;
@@ -51,32 +52,43 @@ struct Pipe {
   }
 };
 
+using Key = console::Key;
+constexpr Key kClosed{Key::Kind::Closed, 0};
+constexpr Key kBreak{Key::Kind::Break, 0};
+constexpr Key character(char c) { return {Key::Kind::Char, static_cast<std::uint8_t>(c)}; }
+constexpr Key extended(std::uint8_t scan) { return {Key::Kind::Extended, scan}; }
+
+// The next key as the key loop reads it: where none is there yet, a wait.
+Key nextKey(console::KeyInput& keys) {
+  Key key;
+  while (!keys.poll(key)) keys.wait();
+  return key;
+}
+
 TEST(PipeKeys, CharactersThenTheEndOfInputWithStatusZero) {
   Pipe pipe;
   PipeSource source(pipe.read);
-  int shown = 0;
-  TerminalKeys keys(source, {[&shown] { ++shown; }, nullptr});
+  TerminalKeys keys(source);
   keys.push("a");
   pipe.send("b\x1b[19~");  // then F8 as xterm sends it
   pipe.closeWrite();
-  for (const int expected : {int{'a'}, int{'b'}, 0, 66}) EXPECT_EQ(keys.nextCode(), expected);
-  EXPECT_EQ(keys.nextCode(), console::kInputClosed);
+  for (const Key expected : {character('a'), character('b'), extended(66)}) EXPECT_EQ(nextKey(keys), expected);
+  EXPECT_EQ(nextKey(keys), kClosed);
   EXPECT_EQ(keys.closedStatus(), 0);
-  EXPECT_GE(shown, 1);
 }
 
 TEST(PipeKeys, ALoneEscIsSettledWhileThePipeStaysOpen) {
   Pipe pipe;
   PipeSource source(pipe.read);
-  TerminalKeys keys(source, {});
+  TerminalKeys keys(source);
   pipe.send("\x1b");
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(keys.nextCode(), 27);  // the decoder's wait ran out: the Esc key, not a sequence
+  EXPECT_EQ(nextKey(keys), character(27));  // the decoder's wait ran out: the Esc key, not a sequence
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   pipe.send("x");
-  EXPECT_EQ(keys.nextCode(), 'x');
+  EXPECT_EQ(nextKey(keys), character('x'));
   pipe.closeWrite();
-  EXPECT_EQ(keys.nextCode(), console::kInputClosed);
+  EXPECT_EQ(nextKey(keys), kClosed);
 }
 
 TEST(PipeKeys, AFileIsReadToItsEnd) {
@@ -87,10 +99,10 @@ TEST(PipeKeys, AFileIsReadToItsEnd) {
                                       OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(handle, INVALID_HANDLE_VALUE);
   PipeSource source(handle);
-  TerminalKeys keys(source, {});
-  EXPECT_EQ(keys.nextCode(), '4');
-  EXPECT_EQ(keys.nextCode(), '2');
-  EXPECT_EQ(keys.nextCode(), console::kInputClosed);
+  TerminalKeys keys(source);
+  EXPECT_EQ(nextKey(keys), character('4'));
+  EXPECT_EQ(nextKey(keys), character('2'));
+  EXPECT_EQ(nextKey(keys), kClosed);
   EXPECT_EQ(keys.closedStatus(), 0);
   ::CloseHandle(handle);
   std::filesystem::remove(file);
@@ -103,23 +115,23 @@ TEST(PipeKeys, WaitingAsideKeepsTheKeysAndEndsOnCtrlCOrCtrlBackslash) {
     const char* name;
     std::string bytes;
     bool goOn;
-    std::vector<int> codes;
+    std::vector<Key> keys;  // what the key loop reads then, in order
   };
   const Case cases[] = {
       {"nothing typed", "", true, {}},
-      {"digits", "12", true, {'1', '2'}},
-      {"Ctrl+C after digits", "5\x03" "7", false, {'5', 3, '7'}},
-      {"Ctrl+\\", "\x1c", false, {console::kBreak}},
+      {"digits", "12", true, {character('1'), character('2')}},
+      {"Ctrl+C after digits", "5\x03" "7", false, {character('5'), character(3), character('7')}},
+      {"Ctrl+\\", "\x1c", false, {kBreak}},
   };
   for (const Case& c : cases) {
     Pipe pipe;
     PipeSource source(pipe.read);
-    TerminalKeys keys(source, {});
+    TerminalKeys keys(source);
     if (!c.bytes.empty()) pipe.send(c.bytes);
     EXPECT_EQ(keys.waitAside(10), c.goOn) << c.name;
     pipe.closeWrite();
-    for (const int code : c.codes) EXPECT_EQ(keys.nextCode(), code) << c.name;
-    EXPECT_EQ(keys.nextCode(), console::kInputClosed) << c.name;
+    for (const Key& key : c.keys) EXPECT_EQ(nextKey(keys), key) << c.name;
+    EXPECT_EQ(nextKey(keys), kClosed) << c.name;
   }
 }
 

@@ -1,5 +1,5 @@
-// The charset for the user's locale, from the codeset of LC_CTYPE (POSIX: nl_langinfo).
-#include "console/terminal/TerminalRenderer.h"
+// The locale probe, on POSIX.
+#include "console/terminal/LocaleCharset.h"
 
 #include <langinfo.h>
 
@@ -9,30 +9,27 @@
 #include <string>
 
 namespace zorbix::console {
-namespace {
 
-bool codesetIsUtf8(const char* name) {
+bool namesUtf8(std::string_view name) {
   std::string folded;
-  for (const char* p = name; *p != '\0'; ++p) {
-    if (*p != '-' && *p != '_') folded.push_back(static_cast<char>(std::tolower(*p)));
+  for (const char c : name) {
+    if (c != '-' && c != '_') folded.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   }
   return folded.find("utf8") != std::string::npos;
 }
-
-}  // namespace
 
 Charset localeCharset() {
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   const std::string previous = current != nullptr ? current : "C";
   bool utf8 = false;
   if (std::setlocale(LC_CTYPE, "") != nullptr) {
-    utf8 = codesetIsUtf8(nl_langinfo(CODESET));
+    utf8 = namesUtf8(nl_langinfo(CODESET));
   } else {
     // A locale named but not installed still tells what the terminal speaks.
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
       const char* value = std::getenv(name);
       if (value != nullptr && *value != '\0') {
-        utf8 = codesetIsUtf8(value);
+        utf8 = namesUtf8(value);
         break;
       }
     }
