@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
 .PHONY: all deps build run test sanitize fuzz bench install clean soft test-soft aarch64 test-aarch64 \
-	compare-aarch64 differential no-x87 windows-libs windows test-windows compare-windows
+	compare-aarch64 differential no-x87 windows-deps windows-libs windows test-windows compare-windows
 
 all: build
 
@@ -111,7 +111,21 @@ compare-aarch64: build aarch64
 WIN_BUILD ?= build-windows
 WIN_LIBS ?= build-windows-libs
 WINE_ENV = WINEPREFIX=$(abspath $(WIN_BUILD))/wineprefix WINEDEBUG=-all
-windows-libs:
+# The cross toolchain (posix threads), m4 and dpkg-dev for GMP's and MPFR's sources, and
+# wine for the tests: installed where they are missing and apt-get can (as root).
+WIN_PACKAGES = g++-mingw-w64-x86-64-posix m4 dpkg-dev wine
+windows-deps:
+	@if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v m4 >/dev/null \
+	    || ! command -v dpkg-source >/dev/null || ! command -v wine >/dev/null; then \
+	  if [ "$$(id -u)" = 0 ] && command -v apt-get >/dev/null; then \
+	    echo "make: installing the Debian packages $(WIN_PACKAGES)"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $(WIN_PACKAGES) >/dev/null; \
+	  else \
+	    echo "make: the Windows build needs the Debian packages $(WIN_PACKAGES)" >&2; exit 1; \
+	  fi; \
+	fi
+
+windows-libs: windows-deps
 	JOBS=$(JOBS) tools/build-windows-libs.sh $(WIN_LIBS)
 
 $(WIN_BUILD)/CMakeCache.txt: | windows-libs

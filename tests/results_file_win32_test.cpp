@@ -243,22 +243,7 @@ TEST_F(ResultsFileTest, ConcurrentSavesNeverInterleaveOrGetLost) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(failed.load(), 0);
 
-  const std::string bytes = readBytes(path);
-  ASSERT_EQ(bytes.rfind("earlier\r\n", 0), 0u);
-  std::string rest;
-  const std::vector<std::string> records = splitRecords(bytes.substr(9), rest);
-  EXPECT_EQ(rest, "");
-  EXPECT_EQ(records.size(), static_cast<std::size_t>(kThreads * kSavesEach));
-  int unknown = 0;
-  for (const std::string& r : records) {
-    auto found = expected.find(r);
-    if (found == expected.end() || found->second == 0) {
-      ++unknown;
-    } else {
-      --found->second;
-    }
-  }
-  EXPECT_EQ(unknown, 0) << "records that are torn, interleaved or repeated";
+  expectWholeRecords(readBytes(path), expected);
 }
 
 }  // namespace
