@@ -323,27 +323,9 @@ TEST_F(ResultsFileTest, AppendOnlyFileRefusingTheCutIsLeftAlone) {
   EXPECT_EQ(readBytes(path), earlier);
 }
 
-// Faults that a real disk gives rarely: each call of the save made to fail in turn.
-struct FaultCase {
-  const char* name;
-  std::function<void(FileCalls&)> inject;
-  int status;
-};
-
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
-
 class InjectedFault : public ResultsFileTest, public testing::WithParamInterface<FaultCase> {};
 
-TEST_P(InjectedFault, EndsProgramAndLeavesEarlierBytes) {
-  const std::string earlier = "earlier\r\n" + kStartRecord + "tail" + kMark;
-  writeBytes(path, earlier);
-  FileCalls calls;
-  GetParam().inject(calls);
-  saveResults(calc.calc, calls);
-  ASSERT_TRUE(calc.console.closed());
-  EXPECT_EQ(calc.console.exitStatus(), GetParam().status);
-  EXPECT_EQ(readBytes(path), earlier);
-}
+TEST_P(InjectedFault, EndsProgramAndLeavesEarlierBytes) { expectFaultLeavesEarlierBytes(GetParam()); }
 
 int failWith(int error) {
   errno = error;
