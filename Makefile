@@ -107,7 +107,8 @@ compare-aarch64: build aarch64
 # Windows x86-64: cross-built with mingw-w64, statically linked with GMP and MPFR built from
 # Debian's source packages (once, into WIN_LIBS, and kept); the unit tests and the
 # key-script corpus under wine, in a wine prefix of the build's own; compare-windows also
-# has four programs of each build save into one file at once.
+# has four programs of each build save into one file at once, and sends each build SIGINT
+# (under wine the console's Ctrl+C event) while it waits for a key.
 WIN_BUILD ?= build-windows
 WIN_LIBS ?= build-windows-libs
 WINE_ENV = WINEPREFIX=$(abspath $(WIN_BUILD))/wineprefix WINEDEBUG=-all
@@ -146,7 +147,7 @@ test-windows: windows $(WIN_BUILD)/wineprefix/system.reg
 
 compare-windows: build windows $(WIN_BUILD)/wineprefix/system.reg
 	$(WINE_ENV) python3 tests/platform/compare_builds.py --native $(BUILD)/zorbix --random $(CORPUS_RANDOM) \
-	  --wine $(WIN_BUILD)/zorbix.exe --jobs $(JOBS) --concurrent 4
+	  --wine $(WIN_BUILD)/zorbix.exe --jobs $(JOBS) --concurrent 4 --interrupt
 
 PREFIX ?= /usr/local
 install: build

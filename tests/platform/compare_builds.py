@@ -11,7 +11,9 @@ Usage: compare_builds.py --native PATH (--other 'COMMAND ...' | --wine PATH.exe)
   as the caller set them), whose screen may end its lines in CR LF; the results files are
   still compared byte for byte.
 With --concurrent N, N processes of each build then save at once into one results file,
-many times each, and every record must come out whole.
+many times each, and every record must come out whole. With --interrupt, each build gets
+SIGINT while it waits for a key (under wine that is the console's Ctrl+C event), and both
+must end with 130 and the same final screen.
 Prints the first differences and "N passed, M failed".
 """
 
@@ -23,6 +25,7 @@ import os
 import random
 import re
 import shlex
+import signal
 import struct
 import subprocess
 import sys
@@ -256,6 +259,29 @@ def concurrent_saves(command, processes, saves, timeout):
     return ""
 
 
+def interrupted(command, timeout):
+    """(status, final screen) of a program sent SIGINT while it waits for a key: its input
+    stays open until it has ended."""
+    with tempfile.TemporaryDirectory(prefix="zorbix-interrupt-") as cwd:
+        p = subprocess.Popen(command, cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL)
+        p.stdin.write(b"42")
+        p.stdin.flush()
+        start = time.monotonic()
+        while unread_bytes(p.stdin.fileno()) > 0 and time.monotonic() - start < timeout:
+            time.sleep(0.01)
+        time.sleep(0.5)  # read, shown, and waiting again
+        p.send_signal(signal.SIGINT)
+        try:
+            p.wait(timeout=timeout)  # the screen's text is far below a pipe's capacity
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+            return ("timeout", p.stdout.read())
+        p.stdin.close()
+        return (p.returncode, p.stdout.read())
+
+
 def first_difference(a, b):
     """The first line that differs between two outputs, each side's."""
     la, lb = a.splitlines(), b.splitlines()
@@ -275,6 +301,8 @@ def main():
     parser.add_argument("--concurrent", type=int, default=0,
                         help="processes of each build saving into one file at once")
     parser.add_argument("--saves", type=int, default=150, help="saves of each such process")
+    parser.add_argument("--interrupt", action="store_true",
+                        help="SIGINT to each build while it waits for a key")
     parser.add_argument("--random", type=int, default=300)
     parser.add_argument("--seed", type=int, default=14)
     parser.add_argument("--timeout", type=float, default=120)
@@ -328,6 +356,16 @@ def main():
                 print("CONCURRENT SAVES, %s build: %s" % (label, problem))
             else:
                 passed += 1
+    if args.interrupt:
+        a, b = interrupted(native, args.timeout), interrupted(other, args.timeout)
+        if args.wine is not None:
+            b = (b[0], b[1].replace(b"\r\n", b"\n"))
+        if a == b and a[0] == 130:
+            passed += 1
+        else:
+            failed += 1
+            print("INTERRUPTED: native status %r, other %r; screens %s" % (
+                a[0], b[0], "the same" if a[1] == b[1] else "differ"))
     print("%d passed, %d failed" % (passed, failed))
     return 0 if failed == 0 and passed > 0 else 1
 
