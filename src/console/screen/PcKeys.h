@@ -48,6 +48,16 @@ constexpr std::uint8_t scanCode(Key key, std::uint8_t mods) {
   }
 }
 
+// The scan code of Alt with a letter "a" to "z" or "A" to "Z" (the letter's key), 0 otherwise.
+constexpr std::uint8_t altLetter(int c) {
+  constexpr std::array<std::uint8_t, 26> kLetters = {30, 48, 46, 32, 18, 33, 34, 35, 23,
+                                                     36, 37, 38, 50, 49, 24, 25, 16, 19,
+                                                     31, 20, 22, 47, 17, 45, 21, 44};
+  if (c >= 'a' && c <= 'z') return kLetters[static_cast<std::size_t>(c - 'a')];
+  if (c >= 'A' && c <= 'Z') return kLetters[static_cast<std::size_t>(c - 'A')];
+  return 0;
+}
+
 // The scan code of Alt with a digit "0" to "9" (120 for "1" up to 129 for "0"), 0 otherwise.
 constexpr std::uint8_t altDigit(int c) {
   if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(120 + (c - '1'));

@@ -100,10 +100,6 @@ constexpr int kKeypadLeft = kKeypadZero + static_cast<int>(std::size(kKeypadChar
 constexpr Pc kKeypadKeys[] = {Pc::Left, Pc::Right, Pc::Up,  Pc::Down,   Pc::PgUp,
                               Pc::PgDn, Pc::Home,  Pc::End, Pc::Insert, Pc::Del};
 
-// Scan codes of Alt with a..z; Alt with 1..9, 0 is 120..129.
-constexpr std::uint8_t kAltLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
 // What the bytes at the head of the buffer come to.
 enum class Step : std::uint8_t {
   Key,       // a key, of `length` bytes
@@ -177,12 +173,9 @@ Decoded controlKey(Byte b, std::size_t length) {
 
 // Alt with a letter or a digit; other characters with Alt have no code.
 Decoded altKey(int c, std::size_t length) {
-  if (c >= 'a' && c <= 'z') return keyOf(DosKey::Kind::Extended, kAltLetters[c - 'a'], length);
-  if (c >= 'A' && c <= 'Z') return keyOf(DosKey::Kind::Extended, kAltLetters[c - 'A'], length);
-  if (const int digit = pc::altDigit(c); digit != 0) {
-    return keyOf(DosKey::Kind::Extended, digit, length);
-  }
-  return dropOf(length);
+  int code = pc::altLetter(c);
+  if (code == 0) code = pc::altDigit(c);
+  return code != 0 ? keyOf(DosKey::Kind::Extended, code, length) : dropOf(length);
 }
 
 // A character (or a key number of the enhanced keyboard) with modifiers, as the modified-key
