@@ -1,0 +1,53 @@
+// Keys from the Windows console: key records read with ReadConsoleInputW and mapped to PC
+// key codes, and the control handler's events (Ctrl+C where it comes as one, Ctrl+Break,
+// the end of the console). Before it waits for input it lets the screen be shown.
+//
+// How the input ends (closedStatus): the console window closed 129, logoff or shutdown
+// 143 (see Win32Console.h); reading the console failed 1.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+
+#include "console/screen/KeyInput.h"
+#include "console/windows/ConsoleKeyMap.h"
+
+namespace zorbix::console {
+
+class ConsoleKeys : public KeyInput {
+ public:
+  struct Hooks {
+    std::function<void()> beforeWait;  // no key is waiting: show the screen now
+    std::function<void()> resized;     // the console's window or buffer changed its size
+  };
+
+  explicit ConsoleKeys(Hooks hooks) : hooks_(std::move(hooks)) {}
+
+  int nextCode() override;
+  int closedStatus() const override { return status_; }
+
+  // Waits up to milliseconds while the key loop is held up outside (another program's
+  // lock on the results file). Keys that arrive are kept, in order, for the key loop.
+  // False when the program is to end: the console is ending, or a Ctrl+C or Ctrl+Break
+  // waits among the kept keys (the key loop then reads it and ends as usual).
+  bool waitAside(int milliseconds);
+
+ private:
+  int deliver(const ConsoleKey& key);
+  void takeControlEvents();
+  bool readRecords();
+  bool endWaiting() const;
+  void fail();
+
+  static constexpr std::size_t kKeptKeysLimit = 4096;  // beyond it input waits in the console
+
+  Hooks hooks_;
+  std::deque<ConsoleKey> kept_;  // keys read and not yet handed out
+  bool breakPending_ = false;
+  int pendingScan_ = -1;  // the scan code after the 0 of an extended key
+  bool closed_ = false;
+  int status_ = 0;
+};
+
+}  // namespace zorbix::console
