@@ -15,6 +15,7 @@
 
 #include "entry/text/NumberText.h"
 #include "support/ExtendedBitsText.h"
+#include "support/RealForTests.h"
 
 namespace {
 

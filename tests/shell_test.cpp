@@ -7,6 +7,7 @@
 #include "shell/loop/KeyLoop.h"
 #include "shell/panel/Panel.h"
 #include "support/CalcHarness.h"
+#include "support/RealForTests.h"
 
 using namespace zorbix;
 using namespace zorbix::shell;

@@ -15,6 +15,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "console/screen/ScreenText.h"
+#include "console/terminal/Escapes.h"
+#include "console/terminal/LocaleCharset.h"
 #include "console/terminal/TerminalKeys.h"
 #include "console/terminal/TerminalQueries.h"
 #include "console/terminal/TerminalRenderer.h"
@@ -67,11 +70,11 @@ TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd) {
       TerminalAnswers answers;
       int col = 0;
       int row = 0;
-      if (raw && tty::queryTerminal(in, out, kCursorQueryMs, answers, typeAhead)) {
+      if (raw && queryTerminal(in, out, kCursorQueryMs, answers, typeAhead)) {
         col = answers.col;
         row = answers.row;
       } else {
-        tty::writeAll(out, TerminalRenderer::toBottomLeft());
+        tty::writeAll(out, esc::kToBottomLeft);
         col = 1;
         row = size.rows;
       }

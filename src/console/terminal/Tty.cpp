@@ -1,5 +1,4 @@
-// Raw mode, signals, window size, waiting for input, the start-up queries and the key
-// modes, on POSIX.
+// Raw mode, signals, window size, waiting for input and the key modes, on POSIX.
 #include "console/terminal/Tty.h"
 
 #include <poll.h>
@@ -10,11 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 
-#include "console/terminal/TerminalRenderer.h"
+#include "console/terminal/Escapes.h"
 
 namespace zorbix::console::tty {
 namespace {
@@ -67,7 +65,7 @@ void keyModesOn() {
 // Async-signal-safe: only write(2) and tcsetattr(3).
 void restoreFromHandler() {
   if (gResetFd >= 0) {
-    const std::string_view reset = TerminalRenderer::resetAll();
+    const std::string_view reset = esc::kResetAll;
     [[maybe_unused]] ssize_t ignored = ::write(gResetFd, reset.data(), reset.size());
   }
   keyModesOff();
@@ -266,29 +264,6 @@ bool writeAll(int fd, std::string_view bytes) {
     }
   }
   return true;
-}
-
-bool queryTerminal(int inFd, int outFd, int timeoutMs, TerminalAnswers& answers,
-                   std::string& typeAhead) {
-  if (!writeAll(outFd, startQueries())) return false;
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  std::string got;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) break;
-    const Wait wait = waitForInput(inFd, static_cast<int>(left.count()), false);
-    if (wait == Wait::Timeout || terminatingSignal() != 0) break;
-    if (wait == Wait::Interrupted) continue;
-    char buffer[256];
-    const ssize_t n = ::read(inFd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got.append(buffer, static_cast<std::size_t>(n));
-    if (takeAnswers(got, answers, typeAhead)) return true;
-  }
-  typeAhead += got;
-  return false;
 }
 
 }  // namespace zorbix::console::tty

@@ -2,7 +2,9 @@
 // the handing of an awaited key to the step that waits for it.
 #include "shell/loop/KeyLoop.h"
 
-#include <cstring>
+#include <array>
+#include <span>
+#include <string_view>
 
 #include "decimal/keys/FunctionKeys.h"
 #include "decimal/keys/Memory.h"
@@ -19,9 +21,6 @@ namespace zorbix::shell {
 namespace {
 
 constexpr unsigned char kCtrlC = 3;
-constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kCtrlQ = 17;
-constexpr unsigned char kEsc = 27;
 
 // Scan codes of the extended keys the loop acts on.
 enum Scan : unsigned char {
@@ -67,10 +66,6 @@ bool readKey(Calculator& calc, console::KeyInput& keys, Key& key) {
   return true;
 }
 
-bool oneOf(unsigned char key, const char* keys) {
-  return key != 0 && std::strchr(keys, key) != nullptr;
-}
-
 // Sets the number-mode flags and moves the marker.
 void setNumberMode(Calculator& calc, NumberMode mode) {
   calc.state.binMode = mode == NumberMode::bin;
@@ -91,84 +86,134 @@ void selectAngle(Calculator& calc, AngleUnit unit) {
   markAngleUnit(calc, unit);
 }
 
-// Acts on an extended key; false when it ends the program.
-bool extendedKey(Calculator& calc, unsigned char scan) {
-  CalcState& s = calc.state;
-  switch (scan) {
-    case kAltX:
-    case kAltF4: return false;
-    case kF2: results::saveResults(calc); break;
-    case kF4: selectMode(calc, NumberMode::bin); break;
-    case kF5: selectMode(calc, NumberMode::dez); break;
-    case kF6: selectMode(calc, NumberMode::hex); break;
-    case kF7: selectMode(calc, NumberMode::time); break;
-    case kF8: selectAngle(calc, AngleUnit::rad); break;
-    case kF9: selectAngle(calc, AngleUnit::deg); break;
-    case kF10: selectAngle(calc, AngleUnit::grd); break;
-    case kDel:
-      s.key = '0';
-      if (s.binMode || s.hexMode) {
-        integer::integerFunctionKey(calc);
-      } else {
-        decimal::decimalFunctionKey(calc);
-      }
-      break;
-    default: break;
+// What a key does: a handler, which finds the key in `key`, or the end of the program.
+using Handler = void (*)(Calculator&);
+constexpr Handler kEndProgram = nullptr;
+
+// Del: "0" to the function key of the number mode (Dez's in the Time mode too).
+void deleteKey(Calculator& calc) {
+  calc.state.key = '0';
+  if (calc.state.binMode || calc.state.hexMode) {
+    integer::integerFunctionKey(calc);
+  } else {
+    decimal::decimalFunctionKey(calc);
   }
-  return true;
 }
 
-constexpr const char* kIntegerFunctions = "mMhqQrRnN<>";
-constexpr const char* kIntegerOperators = "+-*/\\oO&xX;=\r";
+// The extended keys, the same in every number mode; the others do nothing.
+struct ExtendedRoute {
+  unsigned char scan;
+  Handler handler;
+};
+constexpr ExtendedRoute kExtendedRoutes[] = {
+    {kAltX, kEndProgram},
+    {kAltF4, kEndProgram},
+    {kF2, results::saveResults},
+    {kF4, [](Calculator& c) { selectMode(c, NumberMode::bin); }},
+    {kF5, [](Calculator& c) { selectMode(c, NumberMode::dez); }},
+    {kF6, [](Calculator& c) { selectMode(c, NumberMode::hex); }},
+    {kF7, [](Calculator& c) { selectMode(c, NumberMode::time); }},
+    {kF8, [](Calculator& c) { selectAngle(c, AngleUnit::rad); }},
+    {kF9, [](Calculator& c) { selectAngle(c, AngleUnit::deg); }},
+    {kF10, [](Calculator& c) { selectAngle(c, AngleUnit::grd); }},
+    {kDel, deleteKey},
+};
 
-// Bin and Hex share their keys but for the digits.
-void routeInteger(Calculator& calc, unsigned char k) {
-  const bool hex = calc.state.hexMode;
-  if (k == '0' || k == '1') entry::enterDigit(calc, static_cast<char>(k));
-  else if (hex && k >= '2' && k <= '9') entry::enterDigit(calc, static_cast<char>(k));
-  else if (hex && k >= 'A' && k <= 'F') entry::enterDigit(calc, static_cast<char>(k));
-  else if (hex && k >= 'a' && k <= 'f') entry::enterDigit(calc, static_cast<char>(k - 'a' + 'A'));
-  else if (k == kBackspace) { if (!calc.state.puffer.empty()) entry::deleteLast(calc); }
-  else if (oneOf(k, kIntegerFunctions)) integer::integerFunctionKey(calc);
-  else if (oneOf(k, kIntegerOperators)) integer::integerOperatorKey(calc);
-  else if (k == kEsc) entry::clearEntry(calc);
+// The character keys' handlers that take more than the key itself.
+void digit(Calculator& c) { entry::enterDigit(c, static_cast<char>(c.state.key)); }
+void hexLetter(Calculator& c) { entry::enterDigit(c, static_cast<char>(c.state.key - 'a' + 'A')); }
+void backspace(Calculator& c) {
+  if (!c.state.puffer.empty()) entry::deleteLast(c);
+}
+void decimalPoint(Calculator& c) {
+  if (c.state.sepAllowed) entry::enterPoint(c);
+}
+void timeColon(Calculator& c) {
+  if (c.state.sepAllowed) entry::enterColon(c);
 }
 
-void routeTime(Calculator& calc, unsigned char k) {
-  if (k >= '0' && k <= '9') entry::enterDigit(calc, static_cast<char>(k));
-  else if (oneOf(k, ".,:;")) { if (calc.state.sepAllowed) entry::enterColon(calc); }
-  else if (k == kBackspace) { if (!calc.state.puffer.empty()) entry::deleteLast(calc); }
-  else if (k == kEsc) entry::clearEntry(calc);
-  else if (k == '#') entry::toggleSign(calc);
-  else if (k == 'm' || k == 'M') time::timeMemoryKey(calc);
-  else if (oneOf(k, "+-=\r")) time::timeOperatorKey(calc);
+// A row of a number mode's table: the character keys it takes and their handler.
+struct Route {
+  std::string_view keys;
+  Handler handler;
+};
+
+constexpr Route kDezRoutes[] = {
+    {"0123456789", digit},
+    {".,", decimalPoint},
+    {"\b", backspace},  // Backspace
+    {"\x1b", entry::clearEntry},  // Esc
+    {"#", entry::toggleSign},
+    {"!%pmMiIkKqQrRhHeEgGlLsScCtTnN<>", decimal::decimalFunctionKey},
+    {"+-*/^\\oO&xX;=\r", decimal::decimalOperatorKey},
+    {"\x11", kEndProgram},  // Ctrl+Q
+};
+
+constexpr Route kTimeRoutes[] = {
+    {"0123456789", digit},
+    {".,:;", timeColon},
+    {"\b", backspace},  // Backspace
+    {"\x1b", entry::clearEntry},  // Esc
+    {"#", entry::toggleSign},
+    {"mM", time::timeMemoryKey},
+    {"+-=\r", time::timeOperatorKey},
+};
+
+// Bin and Hex share their keys but for the digits: Hex reads its own first.
+constexpr Route kBinRoutes[] = {
+    {"01", digit},
+    {"\b", backspace},  // Backspace
+    {"mMhqQrRnN<>", integer::integerFunctionKey},
+    {"+-*/\\oO&xX;=\r", integer::integerOperatorKey},
+    {"\x1b", entry::clearEntry},  // Esc
+};
+constexpr Route kHexDigitRoutes[] = {
+    {"23456789ABCDEF", digit},
+    {"abcdef", hexLetter},
+};
+
+// The tables of a number mode, in the order they are read.
+std::array<std::span<const Route>, 2> routesFor(NumberMode mode) {
+  switch (mode) {
+    case NumberMode::bin: return {kBinRoutes, {}};
+    case NumberMode::hex: return {kHexDigitRoutes, kBinRoutes};
+    case NumberMode::time: return {kTimeRoutes, {}};
+    case NumberMode::dez: break;
+  }
+  return {kDezRoutes, {}};
 }
 
-// Routes a Dez key; false when it ends the program (Ctrl+Q).
-bool routeDez(Calculator& calc, unsigned char k) {
-  if (k >= '0' && k <= '9') entry::enterDigit(calc, static_cast<char>(k));
-  else if (k == '.' || k == ',') { if (calc.state.sepAllowed) entry::enterPoint(calc); }
-  else if (k == kBackspace) { if (!calc.state.puffer.empty()) entry::deleteLast(calc); }
-  else if (k == kEsc) entry::clearEntry(calc);
-  else if (k == '#') entry::toggleSign(calc);
-  else if (oneOf(k, "!%pmMiIkKqQrRhHeEgGlLsScCtTnN<>")) decimal::decimalFunctionKey(calc);
-  else if (oneOf(k, "+-*/^\\oO&xX;=\r")) decimal::decimalOperatorKey(calc);
-  else if (k == kCtrlQ) return false;
+// Hands a key to its handler by the tables; false when it ends the program.
+bool route(Calculator& calc, Key key) {
+  CalcState& s = calc.state;
+  if (key.extended) {
+    s.key = 0;
+    for (const ExtendedRoute& r : kExtendedRoutes) {
+      if (r.scan != key.code) continue;
+      if (r.handler == kEndProgram) return false;
+      r.handler(calc);
+      break;
+    }
+    s.key = 0;
+    return true;
+  }
+  s.key = key.code;
+  if (key.code == 0) return true;  // a NUL is no key of any table
+  for (std::span<const Route> table : routesFor(numberModeOf(s))) {
+    for (const Route& r : table) {
+      if (r.keys.find(static_cast<char>(key.code)) == std::string_view::npos) continue;
+      if (r.handler == kEndProgram) return false;
+      r.handler(calc);
+      return true;
+    }
+  }
   return true;
 }
 
 // The last steps of the handler that awaited a key.
 void resumeHandler(Calculator& calc) {
-  switch (calc.state.resume) {
-    case Resume::decimalFunction: decimal::finishDecimalFunction(calc); break;
-    case Resume::decimalOperator: decimal::finishDecimalOperator(calc); break;
-    case Resume::integerFunction: integer::finishIntegerFunction(calc); break;
-    case Resume::integerOperator: integer::finishIntegerOperator(calc); break;
-    case Resume::timeOperator: time::finishTimeOperator(calc); break;
-    case Resume::timeMemory: time::finishTimeMemory(calc); break;
-    case Resume::none: break;
-  }
-  calc.state.resume = Resume::none;
+  if (calc.state.resume != nullptr) calc.state.resume(calc);
+  calc.state.resume = nullptr;
 }
 
 // The awaited key, of any kind, goes to the waiting step and is used up: it stays in `key`
@@ -198,19 +243,7 @@ bool handleKey(Calculator& calc, Key key) {
   CalcState& s = calc.state;
   if (s.awaiting != Awaiting::nothing) {
     handAwaitedKey(calc, key);
-    return s.key != kCtrlC && !calc.console.closed();
-  }
-  s.key = key.extended ? 0 : key.code;
-  if (key.extended) {
-    if (!extendedKey(calc, key.code)) return false;
-    s.key = 0;
-  }
-  const unsigned char k = s.key;
-  if (s.binMode || s.hexMode) {
-    routeInteger(calc, k);
-  } else if (s.timeMode) {
-    routeTime(calc, k);
-  } else if (!routeDez(calc, k)) {
+  } else if (!route(calc, key)) {
     return false;
   }
   return s.key != kCtrlC && !calc.console.closed();

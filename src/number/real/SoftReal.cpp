@@ -2,12 +2,10 @@
 // set to the extended format's for each operation, and mpfr_subnormalize rounds a result
 // below the normal range onto the denormal grid (once, from the exact value). Operands and
 // results live in one limb on the stack, so no operation allocates.
-#include "shell/state/SoftReal.h"
+#include "number/real/SoftReal.h"
 
 #include <mpfr.h>
 
-#include <cstdio>
-#include <ostream>
 
 namespace zorbix::extended {
 namespace {
@@ -201,14 +199,3 @@ ExtendedBits cbrt(ExtendedBits a) { return unary(mpfr_cbrt, a); }
 ExtendedBits remainder(ExtendedBits a, ExtendedBits b) { return binary(mpfr_fmod, a, b); }
 
 }  // namespace zorbix::extended
-
-namespace zorbix {
-
-std::ostream& operator<<(std::ostream& out, SoftReal v) {
-  char bits[32];
-  std::snprintf(bits, sizeof bits, " [%04X:%016llX]", v.bits().signExponent,
-                static_cast<unsigned long long>(v.bits().significand));
-  return out << static_cast<double>(v) << bits;
-}
-
-}  // namespace zorbix
