@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
 .PHONY: all deps build run test sanitize fuzz bench install clean soft test-soft aarch64 test-aarch64 \
-	compare-aarch64 differential no-x87
+	compare-aarch64 differential no-x87 windows-libs windows test-windows compare-windows
 
 all: build
 
@@ -104,10 +104,39 @@ compare-aarch64: build aarch64
 	python3 tests/platform/compare_builds.py --native $(BUILD)/zorbix --random $(CORPUS_RANDOM) \
 	  --other "qemu-aarch64 -L $(ARM_SYSROOT) $(ARM_BUILD)/zorbix"
 
+# Windows x86-64: cross-built with mingw-w64, statically linked with GMP and MPFR built from
+# Debian's source packages (once, into WIN_LIBS, and kept); the unit tests and the
+# key-script corpus under wine, in a wine prefix of the build's own.
+WIN_BUILD ?= build-windows
+WIN_LIBS ?= build-windows-libs
+WINE_ENV = WINEPREFIX=$(abspath $(WIN_BUILD))/wineprefix WINEDEBUG=-all
+windows-libs:
+	JOBS=$(JOBS) tools/build-windows-libs.sh $(WIN_LIBS)
+
+$(WIN_BUILD)/CMakeCache.txt: | windows-libs
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake -DZORBIX_WINDOWS_LIBS=$(abspath $(WIN_LIBS))
+
+windows: windows-libs $(WIN_BUILD)/CMakeCache.txt
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target zorbix
+
+# The wine prefix is made once, before anything runs in it at the same time.
+$(WIN_BUILD)/wineprefix/system.reg:
+	mkdir -p $(WIN_BUILD)
+	$(WINE_ENV) wineboot --init && $(WINE_ENV) wineserver --wait
+
+test-windows: windows $(WIN_BUILD)/wineprefix/system.reg
+	$(WINE_ENV) cmake --build $(WIN_BUILD) -j $(JOBS)
+	$(WINE_ENV) ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS) -LE e2e --timeout 300
+
+compare-windows: build windows $(WIN_BUILD)/wineprefix/system.reg
+	$(WINE_ENV) python3 tests/platform/compare_builds.py --native $(BUILD)/zorbix --random $(CORPUS_RANDOM) \
+	  --wine $(WIN_BUILD)/zorbix.exe
+
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Every build directory made here and by .ci/run.
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz build-bench build-nolibs build-clang $(SOFT_BUILD) $(ARM_BUILD)
+	rm -rf $(BUILD) build-sanitize build-fuzz build-bench build-nolibs build-clang $(SOFT_BUILD) $(ARM_BUILD) $(WIN_BUILD)

@@ -67,7 +67,9 @@ constexpr OpInfo kOps[] = {
 
 // The power of two of "ldexp": the second operand's significand as a signed integer, kept
 // within the reach that matters (beyond it every result is zero or infinite).
-long scaleOf(ExtendedBits b) { return static_cast<long>(static_cast<std::int64_t>(b.significand) % 40000); }
+std::int32_t scaleOf(ExtendedBits b) {
+  return static_cast<std::int32_t>(static_cast<std::int64_t>(b.significand) % 40000);
+}
 
 ExtendedBits integerResult(std::int64_t n) { return bits(0, static_cast<std::uint64_t>(n)); }
 
@@ -108,62 +110,131 @@ struct Vector {
 
 #if defined(__x86_64__)
 
-long double load(ExtendedBits b) {
-  long double v = 0;
-  std::memcpy(&v, &b, 10);
-  return v;
+// The x87 itself, through its instructions on the operands' memory: the control word of
+// each operation masks every exception and selects a 64-bit significand with the rounding
+// given, and the caller's word is put back after it. No function of the C library takes
+// part, so the reference is the processor's own wherever the program is built.
+constexpr std::uint16_t kToNearest = 0x037F;
+constexpr std::uint16_t kDownward = 0x077F;
+constexpr std::uint16_t kUpward = 0x0B7F;
+constexpr std::uint16_t kTowardZero = 0x0F7F;
+
+// st(0) = a, st(1) = b for the instruction; the result is stored from st(0) and both popped.
+#define ZORBIX_X87_BINARY(instruction)                                                       \
+  [](ExtendedBits a, ExtendedBits b, std::uint16_t control) {                                 \
+    ExtendedBits r{};                                                                         \
+    std::uint16_t saved;                                                                      \
+    __asm__ __volatile__("fnstcw %[saved]\n\tfldcw %[control]\n\tfldt %[b]\n\tfldt %[a]\n\t" \
+                         instruction "\n\tfstpt %[r]\n\tfstp %%st(0)\n\tfldcw %[saved]"       \
+                         : [r] "=m"(r), [saved] "=m"(saved)                                   \
+                         : [a] "m"(a), [b] "m"(b), [control] "m"(control)                     \
+                         : "memory", "st", "st(1)");                                          \
+    return r;                                                                                 \
+  }
+
+const auto x87Add = ZORBIX_X87_BINARY("fadd %%st(1), %%st");
+const auto x87Subtract = ZORBIX_X87_BINARY("fsub %%st(1), %%st");
+const auto x87Multiply = ZORBIX_X87_BINARY("fmul %%st(1), %%st");
+const auto x87Divide = ZORBIX_X87_BINARY("fdiv %%st(1), %%st");
+const auto x87Scale = ZORBIX_X87_BINARY("fscale");  // a times 2^b, b an integer
+
+#undef ZORBIX_X87_BINARY
+
+#define ZORBIX_X87_UNARY(instruction)                                                        \
+  [](ExtendedBits a, std::uint16_t control) {                                                 \
+    ExtendedBits r{};                                                                         \
+    std::uint16_t saved;                                                                      \
+    __asm__ __volatile__("fnstcw %[saved]\n\tfldcw %[control]\n\tfldt %[a]\n\t" instruction  \
+                         "\n\tfstpt %[r]\n\tfldcw %[saved]"                                   \
+                         : [r] "=m"(r), [saved] "=m"(saved)                                   \
+                         : [a] "m"(a), [control] "m"(control)                                 \
+                         : "memory", "st");                                                   \
+    return r;                                                                                 \
+  }
+
+const auto x87SquareRoot = ZORBIX_X87_UNARY("fsqrt");
+const auto x87RoundToIntegral = ZORBIX_X87_UNARY("frndint");
+
+#undef ZORBIX_X87_UNARY
+
+std::partial_ordering x87Compare(ExtendedBits a, ExtendedBits b) {
+  bool unordered, below, equal;
+  __asm__ __volatile__("fldt %[b]\n\tfldt %[a]\n\tfucomip %%st(1), %%st\n\tfstp %%st(0)"
+                       : "=@ccp"(unordered), "=@ccb"(below), "=@ccz"(equal)
+                       : [a] "m"(a), [b] "m"(b)
+                       : "memory", "st", "st(1)");
+  if (unordered) return std::partial_ordering::unordered;
+  if (equal) return std::partial_ordering::equivalent;
+  return below ? std::partial_ordering::less : std::partial_ordering::greater;
 }
 
-ExtendedBits store(long double v) {
-  ExtendedBits b{};
-  std::memcpy(&b, &v, 10);
-  return b;
+// The conversions as the compiler writes them: fisttp with truncation, which stores the
+// integer indefinite for a value outside the range.
+template <typename I>
+I x87Truncated(ExtendedBits a) {
+  I n;
+  if constexpr (sizeof(I) == 8) {
+    __asm__ __volatile__("fldt %[a]\n\tfisttpll %[n]" : [n] "=m"(n) : [a] "m"(a) : "memory", "st");
+  } else if constexpr (sizeof(I) == 4) {
+    __asm__ __volatile__("fldt %[a]\n\tfisttpl %[n]" : [n] "=m"(n) : [a] "m"(a) : "memory", "st");
+  } else {
+    __asm__ __volatile__("fldt %[a]\n\tfisttps %[n]" : [n] "=m"(n) : [a] "m"(a) : "memory", "st");
+  }
+  return n;
 }
 
-// The x87 results: the operands pass through volatile memory, so the compiler can neither
-// fold the operation nor keep an operand in another format.
+ExtendedBits x87FromInteger(std::int64_t n) {
+  ExtendedBits r{};
+  __asm__ __volatile__("fildll %[n]\n\tfstpt %[r]" : [r] "=m"(r) : [n] "m"(n) : "memory", "st");
+  return r;
+}
+
+bool isZero(ExtendedBits b) { return b.significand == 0 && (b.signExponent & 0x7FFF) == 0; }
+
+// The neighbour of x toward y from x87 arithmetic: the smallest denormal added with rounding
+// upward, or subtracted with rounding downward, lands on the next value either way. What the
+// sum cannot give is set as nextafter defines it: a zero reached keeps the sign of x, and an
+// infinity steps to the largest value of its sign.
+ExtendedBits x87NextAfter(ExtendedBits x, ExtendedBits y) {
+  const std::partial_ordering order = x87Compare(x, y);
+  if (order == std::partial_ordering::unordered) return x87Add(x, y, kToNearest);
+  if (order == std::partial_ordering::equivalent) return y;
+  const bool up = order == std::partial_ordering::less;
+  if ((x.signExponent & 0x7FFF) == 0x7FFF) return bits(x.signExponent - 1, ~0ULL);
+  const ExtendedBits tiny = bits(0, 1);
+  ExtendedBits r = up ? x87Add(x, tiny, kUpward) : x87Subtract(x, tiny, kDownward);
+  if (isZero(r)) r.signExponent = x.signExponent & 0x8000;
+  return r;
+}
+
+// To nearest, halfway cases away from zero, for values whose nearest integer fits 63 bits:
+// the truncated integer, then one step away from zero when the part cut off (exact on the
+// x87) is at least one half.
+std::int64_t x87RoundedHalfAway(ExtendedBits a) {
+  const std::int64_t t = x87Truncated<std::int64_t>(a);
+  ExtendedBits cut = x87Subtract(a, x87FromInteger(t), kToNearest);
+  cut.signExponent &= 0x7FFF;
+  if (x87Compare(cut, bits(0x3FFE, 1ULL << 63)) == std::partial_ordering::less) return t;
+  return (a.signExponent & 0x8000) != 0 ? t - 1 : t + 1;
+}
+
 ExtendedBits hardware(Op op, ExtendedBits a, ExtendedBits b) {
-  volatile long double va = load(a);
-  volatile long double vb = load(b);
-  const long double x = va;
-  const long double y = vb;
   switch (op) {
-    case Op::add: return store(x + y);
-    case Op::subtract: return store(x - y);
-    case Op::multiply: return store(x * y);
-    case Op::divide: return store(x / y);
-    case Op::squareRoot: return store(__builtin_sqrtl(x));
-    case Op::truncate: return store(__builtin_truncl(x));
-    case Op::roundToIntegral: return store(__builtin_nearbyintl(x));
-    case Op::compare:
-      return orderResult(x < y ? std::partial_ordering::less
-                         : x == y ? std::partial_ordering::equivalent
-                         : x > y  ? std::partial_ordering::greater
-                                  : std::partial_ordering::unordered);
-    // The conversions as the compiler writes them: fistp with truncation, which stores the
-    // integer indefinite for a value outside the range.
-    case Op::toInt64: {
-      std::int64_t n;
-      __asm__("fisttpll %0" : "=m"(n) : "t"(x) : "st");
-      return integerResult(n);
-    }
-    case Op::toInt32: {
-      std::int32_t n;
-      __asm__("fisttpl %0" : "=m"(n) : "t"(x) : "st");
-      return integerResult(n);
-    }
-    case Op::toInt16: {
-      std::int16_t n;
-      __asm__("fisttps %0" : "=m"(n) : "t"(x) : "st");
-      return integerResult(n);
-    }
-    case Op::fromInt64: {
-      volatile std::int64_t n = static_cast<std::int64_t>(a.significand);
-      return store(static_cast<long double>(n));
-    }
-    case Op::nextAfter: return store(__builtin_nextafterl(x, y));
-    case Op::scale: return store(__builtin_ldexpl(x, static_cast<int>(scaleOf(b))));
-    case Op::lround: return integerResult(__builtin_lroundl(x));
+    case Op::add: return x87Add(a, b, kToNearest);
+    case Op::subtract: return x87Subtract(a, b, kToNearest);
+    case Op::multiply: return x87Multiply(a, b, kToNearest);
+    case Op::divide: return x87Divide(a, b, kToNearest);
+    case Op::squareRoot: return x87SquareRoot(a, kToNearest);
+    case Op::truncate: return x87RoundToIntegral(a, kTowardZero);
+    case Op::roundToIntegral: return x87RoundToIntegral(a, kToNearest);
+    case Op::compare: return orderResult(x87Compare(a, b));
+    case Op::toInt64: return integerResult(x87Truncated<std::int64_t>(a));
+    case Op::toInt32: return integerResult(x87Truncated<std::int32_t>(a));
+    case Op::toInt16: return integerResult(x87Truncated<std::int16_t>(a));
+    case Op::fromInt64: return x87FromInteger(static_cast<std::int64_t>(a.significand));
+    case Op::nextAfter: return x87NextAfter(a, b);
+    case Op::scale: return x87Scale(a, ext::fromInteger(scaleOf(b)), kToNearest);
+    case Op::lround: return integerResult(x87RoundedHalfAway(a));
   }
   return {};
 }
@@ -316,13 +387,13 @@ std::uint64_t environmentNumber(const char* name, std::uint64_t fallback) {
   return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 0) : fallback;
 }
 
-// nextafter is the C library's bit arithmetic, which knows nothing of the patterns the x87
-// refuses, and lround outside the 64-bit range or of what is no number is left open by it:
-// only the cases the C library defines for those two.
+// The reference of nextafter steps through arithmetic, which refuses the patterns the x87
+// refuses as operands, and lround's is left open outside the 64-bit range and for what is no
+// number: only the cases those two references define.
 bool comparable(const Vector& v) {
   if (v.op == Op::nextAfter) {
-    // Nor of pseudo-denormals (exponent field 0 with the leading bit), which it orders below
-    // the values of field 1 while the x87 gives them that scale.
+    // Nor pseudo-denormals (exponent field 0 with the leading bit), whose neighbours the
+    // recorded vectors take from bit arithmetic that orders them below the values of field 1.
     const auto pseudoDenormal = [](ExtendedBits b) {
       return (b.signExponent & 0x7FFF) == 0 && (b.significand >> 63) != 0;
     };

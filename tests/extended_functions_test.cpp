@@ -31,7 +31,7 @@ constexpr mpfr_prec_t kReferencePrecision = 256;
 // The exact value of a finite extended real in an MPFR number of 64 bits (any range).
 void setExact(mpfr_t x, ExtendedBits b) {
   const int field = b.signExponent & 0x7FFF;
-  const long exponent = (field == 0 ? 1 : field) - 16383 - 63;
+  const mpfr_exp_t exponent = (field == 0 ? 1 : field) - 16383 - 63;
   mpfr_set_ui_2exp(x, 0, 0, MPFR_RNDN);
   mpfr_set_uj_2exp(x, b.significand, exponent, MPFR_RNDN);
   if ((b.signExponent & 0x8000) != 0) mpfr_neg(x, x, MPFR_RNDN);
@@ -62,10 +62,12 @@ ExtendedBits toExtended(mpfr_t wide, mpfr_rnd_t rounding) {
     // r = m * 2^k with m < 2^64 an integer.
     mpz_t m;
     mpz_init(m);
-    const long k = static_cast<long>(mpfr_get_z_2exp(m, r));
+    const mpfr_exp_t k = mpfr_get_z_2exp(m, r);
     mpz_abs(m, m);
-    std::uint64_t sig = mpz_get_ui(m);
-    long field = k + 63 + 16383;
+    // All 64 bits, as one word (an unsigned long may hold only 32).
+    std::uint64_t sig = 0;
+    mpz_export(&sig, nullptr, -1, sizeof sig, 0, 0, m);
+    mpfr_exp_t field = k + 63 + 16383;
     while (sig != 0 && (sig >> 63) == 0 && field > 1) {
       sig <<= 1;
       --field;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -30,17 +31,17 @@ struct TimeCalc : CalcHarness {
 };
 
 // The h:mm text of a whole number of minutes, signed.
-std::string minutesText(long minutes) {
-  const long magnitude = std::labs(minutes);
+std::string minutesText(std::int64_t minutes) {
+  const std::int64_t magnitude = minutes < 0 ? -minutes : minutes;
   std::string text = minutes < 0 ? "-" : "";
   text += std::to_string(magnitude / 60) + ":";
-  const long rest = magnitude % 60;
+  const std::int64_t rest = magnitude % 60;
   if (rest < 10) text += '0';
   return text + std::to_string(rest);
 }
 
 // The keys that type a whole-minute time: typed(1, 5) is "1:05".
-std::string typed(long hours, long minutes) {
+std::string typed(std::int64_t hours, std::int64_t minutes) {
   std::string text = std::to_string(hours) + ":";
   if (minutes < 10) text += '0';
   return text + std::to_string(minutes);
@@ -193,8 +194,8 @@ TEST(TimeKeys, RegressionWholeHourTotalsShowedSixtyMinutes) {
 TEST(TimeKeys, EveryWholeMinuteSumAndDifferenceBelowThreeHours) {
   TimeCalc h;
   std::vector<std::string> wrong;
-  for (long a = 0; a < 180; ++a) {
-    for (long b = 0; b < 180; ++b) {
+  for (std::int64_t a = 0; a < 180; ++a) {
+    for (std::int64_t b = 0; b < 180; ++b) {
       for (const char op : {'+', '-'}) {
         const std::string keys = typed(a / 60, a % 60) + " " + op + " " + typed(b / 60, b % 60) + " =";
         h.press(keys);
@@ -209,17 +210,17 @@ TEST(TimeKeys, EveryWholeMinuteSumAndDifferenceBelowThreeHours) {
 // Large hour counts, where a fixed fraction of a minute is finer than the inputs' own
 // precision: whole minutes still come out exact and from 00 to 59.
 TEST(TimeKeys, WholeMinutesWithLargeHourCounts) {
-  const long hourCounts[] = {1000000, 100000007, 10000000003, 123456789012, 10000000000001};
+  const std::int64_t hourCounts[] = {1000000, 100000007, 10000000003, 123456789012, 10000000000001};
   std::vector<std::string> wrong;
-  for (const long hours : hourCounts) {
+  for (const std::int64_t hours : hourCounts) {
     TimeCalc h;
-    for (long ma = 0; ma < 60; ++ma) {
-      for (long mb = 0; mb < 60; ++mb) {
+    for (std::int64_t ma = 0; ma < 60; ++ma) {
+      for (std::int64_t mb = 0; mb < 60; ++mb) {
         struct Sum {
           std::string keys;
-          long expected;
+          std::int64_t expected;
         };
-        const long big = hours * 60 + ma;
+        const std::int64_t big = hours * 60 + ma;
         const Sum sums[] = {
             {typed(hours, ma) + " + " + typed(0, mb) + " =", big + mb},
             {typed(hours, ma) + " - " + typed(0, mb) + " =", big - mb},
@@ -253,13 +254,13 @@ TEST(TimeKeys, RegressionNoSixtyMinutesWhereTheDigitsRunOut) {
     h.press(c.keys);
     EXPECT_EQ(h.display(), c.shown) << c.keys;
   }
-  const long hourCounts[] = {123456789012345, 999999999999999, 1234567890123456,
+  const std::int64_t hourCounts[] = {123456789012345, 999999999999999, 1234567890123456,
                              9999999999999999, 12345678901234567, 99999999999999998};
   std::vector<std::string> wrong;
-  for (const long hours : hourCounts) {
+  for (const std::int64_t hours : hourCounts) {
     TimeCalc h;
-    for (long ma = 0; ma < 60; ++ma) {
-      for (long mb = 0; mb < 60; ++mb) {
+    for (std::int64_t ma = 0; ma < 60; ++ma) {
+      for (std::int64_t mb = 0; mb < 60; ++mb) {
         for (const char* op : {" + ", " - ", " # - "}) {
           const std::string keys = typed(hours, ma) + op + typed(0, mb) + " =";
           h.press(keys);

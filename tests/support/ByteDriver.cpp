@@ -1,10 +1,8 @@
-// The byte-driven calculator with its checks after every key. The bytes come from a file
+// The byte-driven calculator with its checks after every key. The bytes come from memory
 // through the program's own terminal key input, its decoder and its key loop.
 #include "support/ByteDriver.h"
 
-#include <unistd.h>
-
-#include <cstdio>
+#include <algorithm>
 
 #include "console/screen/Console.h"
 #include "console/terminal/TerminalKeys.h"
@@ -67,32 +65,31 @@ std::string check(const Calculator& calc, int displayRow) {
   return {};
 }
 
-// The bytes as a file to read from, removed when it is closed.
-int fileOf(std::string_view bytes) {
-  std::FILE* file = std::tmpfile();
-  if (file == nullptr) return -1;
-  const int fd = ::dup(fileno(file));
-  std::fclose(file);
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
+// The bytes as a file gives them: all there at once, read in the key input's own chunks,
+// then the end of the input.
+class MemorySource : public console::ByteSource {
+ public:
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  Wait wait(int, bool, bool) override { return Wait::Ready; }
+  long read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min(size, bytes_.size());
+    std::copy_n(bytes_.data(), n, buffer);
+    bytes_.remove_prefix(n);
+    return static_cast<long>(n);
   }
-  ::lseek(fd, 0, SEEK_SET);
-  return fd;
-}
+  int endingStatus() const override { return 0; }
+  bool takeDisturbance() override { return false; }
+
+ private:
+  std::string_view bytes_;
+};
 
 }  // namespace
 
 DriveResult driveBytes(std::string_view bytes, const console::KeyTraits& traits) {
   DriveResult result;
-  const int fd = fileOf(bytes);
-  if (fd < 0) {
-    result.failure = "no temporary file for the bytes";
-    return result;
-  }
-  console::TerminalKeys terminal(fd, {});
+  MemorySource source(bytes);
+  console::TerminalKeys terminal(source, {});
   terminal.setTraits(traits);
   CountedKeys keys(terminal);
   console::ScreenModel screen;
@@ -106,7 +103,6 @@ DriveResult driveBytes(std::string_view bytes, const console::KeyTraits& traits)
     result.failure = check(calc, displayRow);
   }
   if (result.failure.empty()) result.failure = check(calc, displayRow);
-  ::close(fd);
   result.keys = keys.count;
   result.ended = !keys.closed;
   return result;

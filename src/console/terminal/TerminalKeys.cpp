@@ -1,12 +1,7 @@
 // Reading and decoding keys, with the screen shown whenever the program would wait.
 #include "console/terminal/TerminalKeys.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-
-#include "console/terminal/Tty.h"
 
 namespace zorbix::console {
 
@@ -18,8 +13,8 @@ int TerminalKeys::nextCode() {
   }
   for (;;) {
     if (closed_) return kInputClosed;
-    if (const int signo = tty::terminatingSignal(); signo != 0) {
-      status_ = 128 + signo;
+    if (const int status = source_.endingStatus(); status != 0) {
+      status_ = status;
       closed_ = true;
       continue;
     }
@@ -40,14 +35,14 @@ int TerminalKeys::nextCode() {
     // many keys is shown once at its end.
     if (hooks_.beforeWait) hooks_.beforeWait();
     const int timeout = result == KeyDecoder::Result::NeedMore ? decoder_.waitMs() : -1;
-    switch (tty::waitForInput(fd_, timeout, true)) {
-      case tty::Wait::Timeout:
+    switch (source_.wait(timeout, true, true)) {
+      case ByteSource::Wait::Timeout:
         force_ = true;
         break;
-      case tty::Wait::Interrupted:
-        if (tty::takeDisturbance() && hooks_.disturbed) hooks_.disturbed();
+      case ByteSource::Wait::Interrupted:
+        if (source_.takeDisturbance() && hooks_.disturbed) hooks_.disturbed();
         break;
-      case tty::Wait::Ready:
+      case ByteSource::Wait::Ready:
         readInput();
         break;
     }
@@ -67,7 +62,7 @@ bool TerminalKeys::waitAside(int milliseconds) {
   if (endWaiting()) return false;
   // With no more input to come, or enough kept, the wait only lets the signals in.
   const bool takeInput = !endOfInput_ && kept_.size() < kKeptKeysLimit;
-  if (tty::waitForInput(takeInput ? fd_ : -1, milliseconds, false) == tty::Wait::Ready && takeInput) {
+  if (source_.wait(milliseconds, takeInput, false) == ByteSource::Wait::Ready && takeInput) {
     readInput();
     DosKey key;
     while (decoder_.next(key, false) == KeyDecoder::Result::Key) kept_.push_back(key);
@@ -76,7 +71,7 @@ bool TerminalKeys::waitAside(int milliseconds) {
 }
 
 bool TerminalKeys::endWaiting() const {
-  if (tty::terminatingSignal() != 0) return true;
+  if (source_.endingStatus() != 0) return true;
   return std::any_of(kept_.begin(), kept_.end(), [](const DosKey& key) {
     return key.kind == DosKey::Kind::Break || (key.kind == DosKey::Kind::Char && key.code == 3);
   });
@@ -84,13 +79,13 @@ bool TerminalKeys::endWaiting() const {
 
 void TerminalKeys::readInput() {
   char buffer[4096];
-  const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+  const long n = source_.read(buffer, sizeof buffer);
   if (n > 0) {
     decoder_.push(std::string_view(buffer, static_cast<std::size_t>(n)));
   } else if (n == 0) {
     endOfInput_ = true;
     status_ = 0;
-  } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+  } else if (n == ByteSource::kReadError) {
     endOfInput_ = true;
     status_ = 1;
   }

@@ -43,6 +43,7 @@ struct TerminalSession::Impl {
   int in;
   int out;
   std::string problem;
+  tty::DescriptorSource input;
   std::unique_ptr<ScreenModel> screen;
   std::unique_ptr<TerminalRenderer> renderer;  // none when the output is no terminal
   std::unique_ptr<TerminalKeys> keys;
@@ -51,7 +52,7 @@ struct TerminalSession::Impl {
   bool finished = false;
 };
 
-TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd) {
+TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd), input(inFd) {
   const bool inTerminal = ::isatty(in) == 1;
   const bool outTerminal = ::isatty(out) == 1;
   std::string typeAhead;
@@ -98,7 +99,7 @@ TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd) {
     screen = std::make_unique<ScreenModel>(25, 1, 1);
   }
   keys = std::make_unique<TerminalKeys>(
-      in, TerminalKeys::Hooks{[this] { show(); }, [this] { disturbed(); }});
+      input, TerminalKeys::Hooks{[this] { show(); }, [this] { disturbed(); }});
   keys->setTraits(modes.traits);
   keys->push(typeAhead);
   console = std::make_unique<Console>(*screen);

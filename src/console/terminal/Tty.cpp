@@ -266,4 +266,26 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
+ByteSource::Wait DescriptorSource::wait(int timeoutMs, bool withInput, bool wakeOnDisturbance) {
+  switch (waitForInput(withInput ? fd_ : -1, timeoutMs, wakeOnDisturbance)) {
+    case tty::Wait::Ready: return ByteSource::Wait::Ready;
+    case tty::Wait::Timeout: return ByteSource::Wait::Timeout;
+    case tty::Wait::Interrupted: break;
+  }
+  return ByteSource::Wait::Interrupted;
+}
+
+long DescriptorSource::read(char* buffer, std::size_t size) {
+  const ssize_t n = ::read(fd_, buffer, size);
+  if (n >= 0) return static_cast<long>(n);
+  return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK ? kTryAgain : kReadError;
+}
+
+int DescriptorSource::endingStatus() const {
+  const int signo = terminatingSignal();
+  return signo != 0 ? 128 + signo : 0;
+}
+
+bool DescriptorSource::takeDisturbance() { return tty::takeDisturbance(); }
+
 }  // namespace zorbix::console::tty

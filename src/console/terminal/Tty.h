@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/terminal/ByteSource.h"
 
 namespace zorbix::console::tty {
 
@@ -58,6 +59,20 @@ enum class Wait { Ready, Timeout, Interrupted };
 // signal is missed between looking at the flags and waiting. A negative fd waits for the
 // time and the signals alone.
 Wait waitForInput(int fd, int timeoutMs, bool wakeOnDisturbance);
+
+// The key input's bytes from a descriptor, its waits ended by the terminating signals and
+// woken by a resize or a continue.
+class DescriptorSource : public ByteSource {
+ public:
+  explicit DescriptorSource(int fd) : fd_(fd) {}
+  Wait wait(int timeoutMs, bool withInput, bool wakeOnDisturbance) override;
+  long read(char* buffer, std::size_t size) override;
+  int endingStatus() const override;
+  bool takeDisturbance() override;
+
+ private:
+  int fd_;
+};
 
 // Writes all of bytes, through partial writes and interruptions. False on an error.
 bool writeAll(int fd, std::string_view bytes);

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "console/windows/Win32Console.h"
+#include "console/windows/ControlEvents.h"
 
 namespace zorbix::console {
 
@@ -17,7 +17,7 @@ int ConsoleKeys::nextCode() {
   }
   for (;;) {
     if (closed_) return kInputClosed;
-    takeControlEvents();
+    takeControlEvent();
     if (closed_) continue;
     if (breakPending_) {
       breakPending_ = false;
@@ -36,8 +36,7 @@ int ConsoleKeys::nextCode() {
     // Only now, with no key left to hand out, is the screen worth showing: a paste of
     // many keys is shown once at its end.
     if (hooks_.beforeWait) hooks_.beforeWait();
-    const HANDLE waitFor[2] = {GetStdHandle(STD_INPUT_HANDLE), win32::wakeEvent()};
-    if (WaitForMultipleObjects(2, waitFor, FALSE, INFINITE) == WAIT_FAILED) fail();
+    if (!wait(-1, true)) fail();
   }
 }
 
@@ -50,27 +49,53 @@ int ConsoleKeys::deliver(const ConsoleKey& key) {
 }
 
 bool ConsoleKeys::waitAside(int milliseconds) {
-  takeControlEvents();
+  takeControlEvent();
   if (endWaiting()) return false;
   // With enough kept, the wait only lets the control events in.
   const bool takeInput = kept_.size() < kKeptKeysLimit;
-  const HANDLE waitFor[2] = {win32::wakeEvent(), GetStdHandle(STD_INPUT_HANDLE)};
-  WaitForMultipleObjects(takeInput ? 2 : 1, waitFor, FALSE, static_cast<DWORD>(std::max(milliseconds, 0)));
-  takeControlEvents();
+  wait(std::max(milliseconds, 0), takeInput);
+  takeControlEvent();
   if (takeInput && !readRecords()) fail();
   return !endWaiting();
 }
 
-// Ctrl+C from the handler is the key 3, kept in order with the keys read.
-void ConsoleKeys::takeControlEvents() {
-  const win32::ControlEvents events = win32::takeControlEvents();
-  for (int i = 0; i < events.ctrlC && kept_.size() < kKeptKeysLimit; ++i) {
-    kept_.push_back({ConsoleKey::Kind::Char, 3});
+bool ConsoleKeys::wait(int milliseconds, bool withInput) {
+  HANDLE waitFor[2];
+  DWORD count = 0;
+  if (withInput) waitFor[count++] = GetStdHandle(STD_INPUT_HANDLE);
+  // The wake event stays set once an event came: after the first, it tells nothing new.
+  if (!eventTaken_ && control::wakeEvent() != nullptr) waitFor[count++] = control::wakeEvent();
+  const DWORD limit = milliseconds < 0 ? INFINITE : static_cast<DWORD>(milliseconds);
+  if (count == 0) {
+    Sleep(limit);
+    return true;
   }
-  if (events.ctrlBreak) breakPending_ = true;
-  if (events.endStatus != 0 && !closed_) {
-    closed_ = true;
-    status_ = events.endStatus;
+  return WaitForMultipleObjects(count, waitFor, FALSE, limit) != WAIT_FAILED;
+}
+
+// Ctrl+C from the handler is the key 3, kept in order with the keys read.
+void ConsoleKeys::takeControlEvent() {
+  if (eventTaken_) return;
+  const control::Event event = control::first();
+  if (event == control::Event::None) return;
+  eventTaken_ = true;
+  switch (event) {
+    case control::Event::CtrlC:
+      kept_.push_back({ConsoleKey::Kind::Char, 3});
+      break;
+    case control::Event::CtrlBreak:
+      breakPending_ = true;
+      break;
+    case control::Event::Close:
+    case control::Event::Logoff:
+    case control::Event::Shutdown:
+      if (!closed_) {
+        closed_ = true;
+        status_ = event == control::Event::Close ? 129 : 143;
+      }
+      break;
+    case control::Event::None:
+      break;
   }
 }
 
@@ -105,7 +130,7 @@ bool ConsoleKeys::readRecords() {
 }
 
 bool ConsoleKeys::endWaiting() const {
-  if (closed_ || breakPending_ || win32::endStatus() != 0) return true;
+  if (closed_ || breakPending_) return true;
   return std::any_of(kept_.begin(), kept_.end(), [](const ConsoleKey& key) {
     return key.kind == ConsoleKey::Kind::Char && key.code == 3;
   });

@@ -1,9 +1,11 @@
 // Keys from the Windows console: key records read with ReadConsoleInputW and mapped to PC
-// key codes, and the control handler's events (Ctrl+C where it comes as one, Ctrl+Break,
-// the end of the console). Before it waits for input it lets the screen be shown.
+// key codes, and the control events (ControlEvents.h): Ctrl+C where it comes as an event
+// (wine sends it so) is the key 3, Ctrl+Break is kBreak. Before it waits for input it lets
+// the screen be shown.
 //
-// How the input ends (closedStatus): the console window closed 129, logoff or shutdown
-// 143 (see Win32Console.h); reading the console failed 1.
+// How the input ends (closedStatus), as the POSIX signals with the same causes: the
+// console window closed 129 (SIGHUP), logoff or shutdown 143 (SIGTERM); reading the
+// console failed 1.
 #pragma once
 
 #include <cstddef>
@@ -35,8 +37,11 @@ class ConsoleKeys : public KeyInput {
 
  private:
   int deliver(const ConsoleKey& key);
-  void takeControlEvents();
+  void takeControlEvent();
   bool readRecords();
+  // Waits for input, or a control event while none was taken, up to milliseconds
+  // (negative: no limit).
+  bool wait(int milliseconds, bool withInput);
   bool endWaiting() const;
   void fail();
 
@@ -44,6 +49,7 @@ class ConsoleKeys : public KeyInput {
 
   Hooks hooks_;
   std::deque<ConsoleKey> kept_;  // keys read and not yet handed out
+  bool eventTaken_ = false;  // the first control event, the only one recorded, was taken
   bool breakPending_ = false;
   int pendingScan_ = -1;  // the scan code after the 0 of an extended key
   bool closed_ = false;

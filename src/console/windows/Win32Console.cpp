@@ -1,5 +1,4 @@
-// The Windows console device. The console calls the control handler on a thread of its own,
-// so what the handler shares with the program is in atomics and two events.
+// The Windows console device.
 #include "console/windows/Win32Console.h"
 
 #include <algorithm>
@@ -22,10 +21,6 @@ static_assert(keystate::kRightAlt == RIGHT_ALT_PRESSED && keystate::kLeftAlt == 
 #define ENABLE_VIRTUAL_TERMINAL_INPUT 0x0200
 #endif
 
-// The system ends the process 5 seconds after a close event (20 after a shutdown one):
-// the program gets most of that to end in order.
-constexpr DWORD kFinishWaitMs = 4000;
-
 // What enterCalculatorMode replaced.
 struct Saved {
   HANDLE in = INVALID_HANDLE_VALUE;
@@ -37,42 +32,10 @@ struct Saved {
   bool cursorSaved = false;
 };
 
-// Written once before the handler is installed, read by it afterwards.
+// Written once at start, read by the first restoreConsole on whichever thread.
 Saved saved;
 std::atomic<bool> entered{false};
 std::atomic<bool> restored{false};
-
-std::atomic<int> pendingCtrlC{0};
-std::atomic<bool> pendingBreak{false};
-std::atomic<int> pendingEnd{0};
-HANDLE wake = nullptr;      // set on every control event
-HANDLE finished = nullptr;  // set once the program has put everything back
-
-BOOL WINAPI onControl(DWORD event) {
-  switch (event) {
-    case CTRL_C_EVENT:
-      pendingCtrlC.fetch_add(1);
-      SetEvent(wake);
-      return TRUE;
-    case CTRL_BREAK_EVENT:
-      pendingBreak.store(true);
-      SetEvent(wake);
-      return TRUE;
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT: {
-      int none = 0;
-      pendingEnd.compare_exchange_strong(none, event == CTRL_CLOSE_EVENT ? kClosedStatus : kEndedStatus);
-      SetEvent(wake);
-      // The process ends when this returns: give the key loop the time to end in order
-      // and put the console back (its exit then ends this thread too).
-      if (WaitForSingleObject(finished, kFinishWaitMs) != WAIT_OBJECT_0) restoreConsole();
-      return TRUE;
-    }
-    default:
-      return FALSE;
-  }
-}
 
 LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
   restoreConsole();
@@ -103,8 +66,6 @@ bool geometry(Geometry& g) {
 
 void enterCalculatorMode() {
   if (entered.exchange(true)) return;
-  wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   saved.in = GetStdHandle(STD_INPUT_HANDLE);
   saved.out = GetStdHandle(STD_OUTPUT_HANDLE);
   GetConsoleMode(saved.in, &saved.inMode);
@@ -112,7 +73,6 @@ void enterCalculatorMode() {
   saved.cursorSaved = GetConsoleCursorInfo(saved.out, &saved.cursor) != 0;
   saved.outCodePage = GetConsoleOutputCP();
 
-  SetConsoleCtrlHandler(onControl, TRUE);
   SetUnhandledExceptionFilter(onCrash);
   std::atexit(restoreAtExit);
 
@@ -136,22 +96,6 @@ void restoreConsole() {
   if (saved.cursorSaved) SetConsoleCursorInfo(saved.out, &saved.cursor);
   SetConsoleOutputCP(saved.outCodePage);
 }
-
-void signalFinished() {
-  if (finished != nullptr) SetEvent(finished);
-}
-
-ControlEvents takeControlEvents() {
-  ControlEvents events;
-  events.ctrlC = pendingCtrlC.exchange(0);
-  events.ctrlBreak = pendingBreak.exchange(false);
-  events.endStatus = pendingEnd.load();
-  return events;
-}
-
-int endStatus() { return pendingEnd.load(); }
-
-HANDLE wakeEvent() { return wake; }
 
 bool scrollUp(int lines, Geometry& g) {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);

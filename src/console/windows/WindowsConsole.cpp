@@ -5,6 +5,7 @@
 
 #include "console/windows/ConsoleCells.h"
 #include "console/windows/ConsoleKeys.h"
+#include "console/windows/ControlEvents.h"
 #include "console/windows/Win32Console.h"
 
 namespace zorbix::console {
@@ -40,6 +41,7 @@ WindowsConsole::Impl::Impl() {
               "x" + std::to_string(geometry.rows);
     screen = std::make_unique<ScreenModel>();
   } else {
+    control::install();
     win32::enterCalculatorMode();
     screen = std::make_unique<ScreenModel>(std::max(25, geometry.rows), geometry.cursorCol, geometry.cursorRow);
     cells = std::make_unique<ConsoleCells>(geometry.rows, geometry.columns, geometry.cursorCol,
@@ -72,7 +74,7 @@ WindowsConsole::WindowsConsole() : impl_(std::make_unique<Impl>()) {}
 WindowsConsole::~WindowsConsole() {
   if (impl_->finished) return;
   win32::restoreConsole();
-  win32::signalFinished();
+  control::finished(0);
 }
 
 std::string WindowsConsole::problem() const { return impl_->problem; }
@@ -98,8 +100,15 @@ int WindowsConsole::finish(int status) {
   // The report goes out while the console still reads bytes as UTF-8.
   if (const std::string& report = s.console->report(); !report.empty()) win32::writeError(report + "\n");
   win32::restoreConsole();
-  win32::signalFinished();
+  control::finished(status);
   return status;
+}
+
+// Standard input is a console; so must standard output be, else the pipe mode serves, as
+// on POSIX when the output is no terminal.
+std::unique_ptr<WindowsBackEnd> makeConsoleBackEnd() {
+  if (!win32::consoleAttached()) return makePipeBackEnd();
+  return std::make_unique<WindowsConsole>();
 }
 
 }  // namespace zorbix::console

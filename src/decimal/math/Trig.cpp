@@ -37,7 +37,7 @@ Reduced reduce(AngleUnit unit, Real a) {
   const Real quarterTurn = unit == AngleUnit::deg ? kDegreesPerQuarterTurn : kGradsPerQuarterTurn;
   const Real angle = fmod(a, 4 * quarterTurn);
   if (fmod(angle, quarterTurn) != 0) return {angle};
-  const long turns = lround(angle / quarterTurn);  // -3 .. 3, exact
+  const std::int64_t turns = lround(angle / quarterTurn);  // -3 .. 3, exact
   return {angle, static_cast<int>((turns % 4 + 4) % 4)};
 }
 

@@ -76,7 +76,7 @@ constexpr Real abs(Real v) { return signbit(v) ? -v : v; }
 inline Real trunc(Real v) { return realOf(extended::truncate(v.bits())); }         // toward zero
 inline Real nearbyint(Real v) { return realOf(extended::roundToIntegral(v.bits())); }  // ties to even
 // To nearest, ties away from zero.
-constexpr long lround(Real v) { return static_cast<long>(extended::toInt64RoundedHalfAway(v.bits())); }
+constexpr std::int64_t lround(Real v) { return extended::toInt64RoundedHalfAway(v.bits()); }
 inline Real sqrt(Real v) { return realOf(extended::squareRoot(v.bits())); }
 // The exact remainder of a / b with the sign of a (a - n * b, n = a / b truncated).
 inline Real fmod(Real a, Real b) { return realOf(extended::remainder(a.bits(), b.bits())); }
@@ -110,7 +110,7 @@ inline bool signbit(Real v) { return std::signbit(v); }
 inline Real abs(Real v) { return std::fabs(v); }
 inline Real trunc(Real v) { return std::trunc(v); }        // toward zero
 inline Real nearbyint(Real v) { return std::nearbyint(v); }  // to nearest, ties to even
-inline long lround(Real v) { return std::lround(v); }      // to nearest, ties away from zero
+inline std::int64_t lround(Real v) { return std::llround(v); }  // to nearest, ties away from zero
 inline Real sqrt(Real v) { return std::sqrt(v); }
 // The exact remainder of a / b with the sign of a (a - n * b, n = a / b truncated).
 inline Real fmod(Real a, Real b) { return std::fmod(a, b); }

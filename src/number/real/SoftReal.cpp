@@ -174,7 +174,7 @@ ExtendedBits squareRoot(ExtendedBits a) { return unary(mpfr_sqrt, a); }
 ExtendedBits truncate(ExtendedBits a) { return integral(a, MPFR_RNDZ); }
 ExtendedBits roundToIntegral(ExtendedBits a) { return integral(a, MPFR_RNDN); }
 
-ExtendedBits scaleByPowerOfTwo(ExtendedBits a, long n) {
+ExtendedBits scaleByPowerOfTwo(ExtendedBits a, int n) {
   ExtendedBits special;
   if (specialOperand(a, special)) return special;
   const Number x(a);

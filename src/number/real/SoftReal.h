@@ -208,7 +208,7 @@ ExtendedBits truncate(ExtendedBits a);
 ExtendedBits roundToIntegral(ExtendedBits a);
 
 // x times 2^n, rounded where the result falls below the normal range.
-ExtendedBits scaleByPowerOfTwo(ExtendedBits x, long n);
+ExtendedBits scaleByPowerOfTwo(ExtendedBits x, int n);
 
 // The nearest double (ties to even), with its denormals.
 double toDouble(ExtendedBits x);

@@ -1,6 +1,5 @@
-// Keys read from a descriptor: the cursor answer among type-ahead, when the screen is shown,
-// how the input ends (end of file, a read error, terminating signals), and the program
-// itself on pipes.
+// Keys read from a descriptor (POSIX): when the screen is shown, how the input ends (end of
+// file, a read error, terminating signals), and the program itself on pipes.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,7 +15,6 @@
 
 #include "console/screen/KeyInput.h"
 #include "console/terminal/TerminalKeys.h"
-#include "console/terminal/TerminalQueries.h"
 #include "console/terminal/Tty.h"
 
 using namespace zorbix;
@@ -24,40 +22,6 @@ using namespace zorbix;
 using console::TerminalKeys;
 
 namespace {
-
-// ---------------------------------------------------------------------------------------
-// The cursor position answer, found among other bytes.
-
-TEST(CursorAnswer, FoundAmongTypeAhead) {
-  struct Case {
-    const char* name;
-    std::string bytes;
-    bool found;
-    int col;
-    int row;
-    std::string rest;
-  };
-  const Case cases[] = {
-      {"answer alone", "\x1b[10;1R", true, 1, 10, ""},
-      {"keys around it", "ab\x1b[3;80Rcd", true, 80, 3, "abcd"},
-      {"an arrow key before it", "\x1b[A\x1b[25;1R", true, 1, 25, "\x1b[A"},
-      {"function key before it", "\x1b[19~\x1b[7;12R", true, 12, 7, "\x1b[19~"},
-      {"not finished yet", "\x1b[12;4", false, 0, 0, ""},
-      {"row missing", "\x1b[;5R", false, 0, 0, ""},
-      {"column missing", "\x1b[12;R", false, 0, 0, ""},
-      {"zero position", "\x1b[0;0R", false, 0, 0, ""},
-      {"no escape at all", "12;4R", false, 0, 0, ""},
-  };
-  for (const Case& c : cases) {
-    console::TerminalAnswers answers;
-    std::string rest;
-    EXPECT_EQ(console::takeAnswers(c.bytes, answers, rest), c.found) << c.name;
-    if (!c.found) continue;
-    EXPECT_EQ(answers.col, c.col) << c.name;
-    EXPECT_EQ(answers.row, c.row) << c.name;
-    EXPECT_EQ(rest, c.rest) << c.name;
-  }
-}
 
 // ---------------------------------------------------------------------------------------
 // Keys from a pipe.
@@ -86,7 +50,8 @@ struct Pipe {
 TEST(TerminalKeys, CharactersThenEndOfInputWithStatusZero) {
   Pipe pipe;
   int shown = 0;
-  TerminalKeys keys(pipe.read, {[&shown] { ++shown; }, nullptr});
+  console::tty::DescriptorSource source(pipe.read);
+  TerminalKeys keys(source, {[&shown] { ++shown; }, nullptr});
   pipe.send("12");
   pipe.closeWrite();
   EXPECT_EQ(keys.nextCode(), '1');
@@ -101,7 +66,8 @@ TEST(TerminalKeys, CharactersThenEndOfInputWithStatusZero) {
 TEST(TerminalKeys, APasteIsShownOnlyAFewTimes) {
   Pipe pipe;
   int shown = 0;
-  TerminalKeys keys(pipe.read, {[&shown] { ++shown; }, nullptr});
+  console::tty::DescriptorSource source(pipe.read);
+  TerminalKeys keys(source, {[&shown] { ++shown; }, nullptr});
   const std::string paste(20000, '5');
   pipe.send(paste);
   pipe.closeWrite();
@@ -113,7 +79,8 @@ TEST(TerminalKeys, APasteIsShownOnlyAFewTimes) {
 
 TEST(TerminalKeys, TypeAheadComesFirst) {
   Pipe pipe;
-  TerminalKeys keys(pipe.read, {});
+  console::tty::DescriptorSource source(pipe.read);
+  TerminalKeys keys(source, {});
   keys.push("ab");
   pipe.send("c");
   pipe.closeWrite();
@@ -125,7 +92,8 @@ TEST(TerminalKeys, TypeAheadComesFirst) {
 
 TEST(TerminalKeys, ExtendedKeyIsZeroThenItsScanCode) {
   Pipe pipe;
-  TerminalKeys keys(pipe.read, {});
+  console::tty::DescriptorSource source(pipe.read);
+  TerminalKeys keys(source, {});
   pipe.send("\x1b[19~7");  // F8 as xterm and tmux send it, then a digit
   pipe.closeWrite();
   EXPECT_EQ(keys.nextCode(), 0);
@@ -136,7 +104,8 @@ TEST(TerminalKeys, ExtendedKeyIsZeroThenItsScanCode) {
 TEST(TerminalKeys, ReadErrorClosesWithStatusOne) {
   const int directory = ::open("/", O_RDONLY);
   ASSERT_GE(directory, 0);
-  TerminalKeys keys(directory, {});
+  console::tty::DescriptorSource source(directory);
+  TerminalKeys keys(source, {});
   EXPECT_EQ(keys.nextCode(), console::kInputClosed);  // read(2) of a directory: EISDIR
   EXPECT_EQ(keys.closedStatus(), 1);
   ::close(directory);
@@ -184,7 +153,8 @@ TEST(TerminalKeys, TerminatingSignalWhileWaitingClosesWithItsStatus) {
           for (int signo : {SIGHUP, SIGINT, SIGQUIT}) ::signal(signo, SIG_DFL);
           console::tty::installSignalHandlers(-1);
           Pipe input;  // nothing ever arrives
-          TerminalKeys keys(input.read, {});
+          console::tty::DescriptorSource source(input.read);
+          TerminalKeys keys(source, {});
           [[maybe_unused]] ssize_t n = ::write(readyFd, "r", 1);
           const int code = keys.nextCode();
           return code == console::kInputClosed ? keys.closedStatus() : 1;
@@ -200,7 +170,8 @@ TEST(TerminalKeys, ResizeWhileWaitingIsReportedAndReadingGoesOn) {
         console::tty::installSignalHandlers(-1);
         Pipe input;
         int disturbed = 0;
-        TerminalKeys keys(input.read, {nullptr, [&] {
+        console::tty::DescriptorSource source(input.read);
+        TerminalKeys keys(source, {nullptr, [&] {
                                          ++disturbed;
                                          input.send("x");  // a key after the resize
                                        }});
@@ -231,7 +202,8 @@ TEST(TerminalKeys, WaitingAsideKeepsTheKeysAndEndsOnCtrlCOrCtrlBackslash) {
   };
   for (const Case& c : cases) {
     Pipe pipe;
-    TerminalKeys keys(pipe.read, {});
+    console::tty::DescriptorSource source(pipe.read);
+    TerminalKeys keys(source, {});
     if (!c.bytes.empty()) pipe.send(c.bytes);
     EXPECT_EQ(keys.waitAside(10), c.goOn) << c.name;
     EXPECT_EQ(keys.waitAside(10), c.goOn) << c.name << " (again)";
@@ -247,7 +219,8 @@ TEST(TerminalKeys, WaitingAsideEndsOnATerminatingSignal) {
       [](int readyFd) {
         console::tty::installSignalHandlers(-1);
         Pipe input;  // nothing ever arrives
-        TerminalKeys keys(input.read, {});
+        console::tty::DescriptorSource source(input.read);
+        TerminalKeys keys(source, {});
         [[maybe_unused]] ssize_t n = ::write(readyFd, "r", 1);
         int waits = 0;
         while (keys.waitAside(50)) ++waits;  // the signals are let in during the wait
