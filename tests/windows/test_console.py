@@ -20,10 +20,11 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from tmuxharness import PROMPT, Pane, Skipped, run_cases  # noqa: E402
+from tmuxharness import Pane, Skipped, run_cases  # noqa: E402
 from test_results import START_RECORD  # noqa: E402
 from test_spine import (ANGLE_CELLS, AT_START, DISPLAY, MARKER, MARKER_ROW, MODE_CELLS,  # noqa: E402
-                        PANEL, check, check_rows, markers)
+                        check, check_rows, markers)
+from test_spine import ended as spine_ended  # noqa: E402
 from test_terminals import display, panel_with, wait_file  # noqa: E402
 
 BINARY = None
@@ -73,14 +74,9 @@ def shows(text):
 
 
 def ended(pane, status, top=1):
-    """The program ended with status: the panel kept, the prompt on the line below it."""
-    got = pane.wait_exit(timeout=10.0)
-    check(got == status, "exit status %r, want %r" % (got, status))
-    check(pane.restored(), "the pane's terminal not restored:\n" + pane.file("stty"))
-    rows = pane.screen()
-    check_rows(rows, PANEL, top, skip=(DISPLAY, MARKER_ROW))
-    below = top + 23
-    check(rows[below - 1].startswith(PROMPT), "prompt not on row %d:\n%s" % (below, "\n".join(rows)))
+    """The program ended with status: the pane's terminal restored (wine's work), the panel
+    kept, the prompt on the line below it."""
+    spine_ended(pane, status, top, timeout=10.0)
 
 
 # ---------------------------------------------------------------------------------------
@@ -199,6 +195,20 @@ def f2_with_its_file():
         ended(pane, 0)
 
 
+def resized():
+    """The pane grows and shrinks while the calculator runs: the panel stays whole and the
+    keys go on working."""
+    with wine_pane() as pane:
+        started(pane)
+        for (width, height), typed, want in [((100, 30), "5", "5"), ((80, 25), "6", "56")]:
+            pane.tmux("resize-window", "-t", "t", "-x", str(width), "-y", str(height))
+            pane.text(typed)
+            rows = pane.wait_for(shows(want), "%s after a resize to %dx%d" % (want, width, height))
+            check_rows(rows, panel_with(want, DEZ, DEG))
+        pane.keys("M-x")
+        ended(pane, 0)
+
+
 def state_kept(exit_keys, status):
     """The console's modes, cursor and code page as they were, after an end by exit_keys:
     console_state sets them, runs the calculator on its console and records them before and
@@ -240,6 +250,7 @@ CASES = [
     ("function keys and the error line; Alt+F4", function_keys),
     ("F4 to F10 with the markers; Ctrl+Q in Hex and in Dez", modes_and_angles),
     ("F2 with its file", f2_with_its_file),
+    ("the window resized", resized),
     ("console put back after Alt+X", state_kept(["M-x"], 0)),
     ("console put back after Ctrl+C", state_kept(["C-c"], 0)),
     ("panel below cmd's output", below_cmd_output(2, 30, 3)),
