@@ -20,7 +20,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from tmuxharness import Pane, Skipped, run_cases  # noqa: E402
+from tmuxharness import PROMPT, Pane, Skipped, run_cases  # noqa: E402
 from test_results import START_RECORD  # noqa: E402
 from test_spine import (ANGLE_CELLS, AT_START, DISPLAY, MARKER, MARKER_ROW, MODE_CELLS,  # noqa: E402
                         check, check_rows, markers)
@@ -51,11 +51,11 @@ def windows_path(path):
     return "Z:" + path.replace("/", "\\")
 
 
-def wine_pane(program=None, height=25, **kwargs):
+def wine_pane(program=None, height=25, width=80, **kwargs):
     if shutil.which("wine") is None:
         raise Skipped("wine is not installed")
     env = {"WINEDEBUG": "-all", "WINEPREFIX": os.environ["WINEPREFIX"]}
-    return Pane(wine_argv(*(program or [BINARY])), 80, height, env=env, shell="bash", **kwargs)
+    return Pane(wine_argv(*(program or [BINARY])), width, height, env=env, shell="bash", **kwargs)
 
 
 def started(pane, top=1):
@@ -209,6 +209,25 @@ def resized():
         ended(pane, 0)
 
 
+def too_small():
+    with wine_pane(height=20, width=70) as pane:
+        got = pane.wait_exit(timeout=START_TIMEOUT)
+        check(got == 2, "exit status %r, want 2" % got)
+        rows = pane.screen()
+        want = "zorbix: console window too small: 75x24 needed, this one is 70x20"
+        check(rows[0] == want, "first row %r, want %r" % (rows[0], want))
+        check(not any("┌" in r for r in rows), "a panel was drawn")
+
+
+def direct_mode():
+    with wine_pane([BINARY, "x"]) as pane:
+        got = pane.wait_exit(timeout=START_TIMEOUT)
+        check(got == 0, "exit status %r" % got)
+        rows = pane.screen()
+        check(rows[0] == "Direktmode noch ohne Funktion!", "first row %r" % rows[0])
+        check(rows[1].startswith(PROMPT), "prompt not below the message: %r" % rows[1])
+
+
 def state_kept(exit_keys, status):
     """The console's modes, cursor and code page as they were, after an end by exit_keys:
     console_state sets them, runs the calculator on its console and records them before and
@@ -251,6 +270,8 @@ CASES = [
     ("F4 to F10 with the markers; Ctrl+Q in Hex and in Dez", modes_and_angles),
     ("F2 with its file", f2_with_its_file),
     ("the window resized", resized),
+    ("a window too small", too_small),
+    ("the direct-mode message", direct_mode),
     ("console put back after Alt+X", state_kept(["M-x"], 0)),
     ("console put back after Ctrl+C", state_kept(["C-c"], 0)),
     ("panel below cmd's output", below_cmd_output(2, 30, 3)),
