@@ -4,7 +4,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
 .PHONY: all deps build run test sanitize fuzz bench install clean soft test-soft aarch64 test-aarch64 \
-	compare-aarch64 differential no-x87 windows-libs windows test-windows e2e-windows compare-windows
+	compare-aarch64 differential no-x87 windows-deps windows-libs windows test-windows e2e-windows \
+	compare-windows
 
 all: build
 
@@ -96,7 +97,7 @@ aarch64:
 
 # The unit tests that fork a child process are left out: fork hangs under qemu-user here
 # (the ARM program itself goes through pipes in compare-aarch64).
-ARM_FORKING_TESTS ?= ProgramOnPipes\.|TerminalKeys\.(ResizeWhileWaiting|TerminatingSignalWhileWaiting|WaitingAsideEndsOnATerminatingSignal)|ResultsFileTest\.(ConcurrentSaves|ReadOnly|Regression(CutMarkLost|PartRecordLeft)OnFullDisk|FullDisk)
+ARM_FORKING_TESTS ?= ProgramOnPipes\.|WriteAll\.WaitsWhileANonBlockingPipeIsFull|TerminalKeys\.(ResizeWhileWaiting|TerminatingSignalWhileWaiting|WaitingAsideEndsOnATerminatingSignal)|ResultsFileTest\.(ConcurrentSaves|ReadOnly|Regression(CutMarkLost|PartRecordLeft)OnFullDisk|FullDisk)
 test-aarch64: aarch64
 	ctest --test-dir $(ARM_BUILD) --output-on-failure -j $(JOBS) -LE e2e -E '$(ARM_FORKING_TESTS)' --timeout 300
 
@@ -106,11 +107,26 @@ compare-aarch64: build aarch64
 
 # Windows x86-64: cross-built with mingw-w64, statically linked with GMP and MPFR built from
 # Debian's source packages (once, into WIN_LIBS, and kept); the unit tests and the
-# key-script corpus under wine, in a wine prefix of the build's own.
+# key-script corpus under wine, in a wine prefix of the build's own; compare-windows also
+# has four programs of each build save into one file at once.
 WIN_BUILD ?= build-windows
 WIN_LIBS ?= build-windows-libs
 WINE_ENV = WINEPREFIX=$(abspath $(WIN_BUILD))/wineprefix WINEDEBUG=-all
-windows-libs:
+# The cross toolchain (posix threads), m4 and dpkg-dev for GMP's and MPFR's sources, and
+# wine for the tests: installed where they are missing and apt-get can (as root).
+WIN_PACKAGES = g++-mingw-w64-x86-64-posix m4 dpkg-dev wine
+windows-deps:
+	@if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v m4 >/dev/null \
+	    || ! command -v dpkg-source >/dev/null || ! command -v wine >/dev/null; then \
+	  if [ "$$(id -u)" = 0 ] && command -v apt-get >/dev/null; then \
+	    echo "make: installing the Debian packages $(WIN_PACKAGES)"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $(WIN_PACKAGES) >/dev/null; \
+	  else \
+	    echo "make: the Windows build needs the Debian packages $(WIN_PACKAGES)" >&2; exit 1; \
+	  fi; \
+	fi
+
+windows-libs: windows-deps
 	JOBS=$(JOBS) tools/build-windows-libs.sh $(WIN_LIBS)
 
 $(WIN_BUILD)/CMakeCache.txt: | windows-libs
@@ -137,7 +153,7 @@ e2e-windows: windows $(WIN_BUILD)/wineprefix/system.reg
 
 compare-windows: build windows $(WIN_BUILD)/wineprefix/system.reg
 	$(WINE_ENV) python3 tests/platform/compare_builds.py --native $(BUILD)/zorbix --random $(CORPUS_RANDOM) \
-	  --wine $(WIN_BUILD)/zorbix.exe
+	  --wine $(WIN_BUILD)/zorbix.exe --jobs $(JOBS) --concurrent 4
 
 PREFIX ?= /usr/local
 install: build

@@ -71,15 +71,7 @@ TEST_F(ResultsFileTest, LinkIsWrittenThrough) {
 class UnopenablePosix : public ResultsFileTest, public testing::WithParamInterface<UnopenableCase> {};
 
 TEST_P(UnopenablePosix, SavesNothingSaysNothing) {
-  calc.calc.resultsPath = GetParam().makePath(dir);
-  const std::string image = screenImage(calc.screen);
-  const CalcState before = calc.state();
-  const std::vector<std::string> listing = contents(dir);
-  saveResults(calc.calc);
-  EXPECT_EQ(contents(dir), listing);
-  EXPECT_FALSE(calc.console.closed());
-  EXPECT_EQ(screenImage(calc.screen), image);
-  EXPECT_TRUE(stateFields(calc.state()) == stateFields(before));
+  expectNothingSaved(GetParam().makePath(dir));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -421,22 +413,7 @@ TEST_F(ResultsFileTest, ConcurrentSavesNeverInterleaveOrGetLost) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
 
-  const std::string bytes = readBytes(path);
-  ASSERT_EQ(bytes.rfind("earlier\r\n", 0), 0u);
-  std::string rest;
-  const std::vector<std::string> records = splitRecords(bytes.substr(9), rest);
-  EXPECT_EQ(rest, "");
-  EXPECT_EQ(records.size(), static_cast<std::size_t>(kProcesses * kSavesEach));
-  int unknown = 0;
-  for (const std::string& r : records) {
-    auto found = expected.find(r);
-    if (found == expected.end() || found->second == 0) {
-      ++unknown;
-    } else {
-      --found->second;
-    }
-  }
-  EXPECT_EQ(unknown, 0) << "records that are torn, interleaved or repeated";
+  expectWholeRecords(readBytes(path), expected);
 }
 
 }  // namespace

@@ -174,15 +174,7 @@ void PrintTo(const UnopenableCase& c, std::ostream* os) { *os << c.name; }
 class Unopenable : public ResultsFileTest, public testing::WithParamInterface<UnopenableCase> {};
 
 TEST_P(Unopenable, SavesNothingSaysNothing) {
-  calc.calc.resultsPath = GetParam().makePath(dir);
-  const std::string image = screenImage(calc.screen);
-  const CalcState before = calc.state();
-  const std::vector<std::string> listing = contents(dir);
-  saveResults(calc.calc);
-  EXPECT_EQ(contents(dir), listing);
-  EXPECT_FALSE(calc.console.closed());
-  EXPECT_EQ(screenImage(calc.screen), image);
-  EXPECT_TRUE(stateFields(calc.state()) == stateFields(before));
+  expectNothingSaved(GetParam().makePath(dir));
 }
 
 INSTANTIATE_TEST_SUITE_P(

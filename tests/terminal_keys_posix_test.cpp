@@ -1,5 +1,5 @@
-// Keys read from a descriptor (POSIX): when the screen is shown, how the input ends (end of
-// file, a read error, terminating signals), and the program itself on pipes.
+// Keys read from a descriptor (POSIX): how the input ends (end of file, a read error,
+// terminating signals), and the program itself on pipes.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "console/screen/KeyInput.h"
 #include "console/terminal/TerminalKeys.h"
 #include "console/terminal/Tty.h"
+#include "support/PrintKey.h"
 
 using namespace zorbix;
 
@@ -47,66 +49,81 @@ struct Pipe {
   }
 };
 
+using Key = console::Key;
+constexpr Key kClosed{Key::Kind::Closed, 0};
+constexpr Key character(char c) { return {Key::Kind::Char, static_cast<std::uint8_t>(c)}; }
+constexpr Key extended(std::uint8_t scan) { return {Key::Kind::Extended, scan}; }
+
+// The next key as the key loop reads it: where none is there yet, a wait (before which the
+// loop shows the screen), counted in waits.
+Key nextKey(console::KeyInput& keys, int* waits = nullptr) {
+  Key key;
+  while (!keys.poll(key)) {
+    if (waits != nullptr) ++*waits;
+    keys.wait();
+  }
+  return key;
+}
+
 TEST(TerminalKeys, CharactersThenEndOfInputWithStatusZero) {
   Pipe pipe;
-  int shown = 0;
+  int waits = 0;
   console::tty::DescriptorSource source(pipe.read);
-  TerminalKeys keys(source, {[&shown] { ++shown; }, nullptr});
+  TerminalKeys keys(source);
   pipe.send("12");
   pipe.closeWrite();
-  EXPECT_EQ(keys.nextCode(), '1');
-  EXPECT_EQ(shown, 1);  // the screen is shown before the first wait...
-  EXPECT_EQ(keys.nextCode(), '2');
-  EXPECT_EQ(shown, 1);  // ...but not while decoded keys are waiting
-  EXPECT_EQ(keys.nextCode(), console::kInputClosed);
+  EXPECT_EQ(nextKey(keys, &waits), character('1'));
+  EXPECT_EQ(waits, 1);  // the screen is shown before the first wait...
+  EXPECT_EQ(nextKey(keys, &waits), character('2'));
+  EXPECT_EQ(waits, 1);  // ...but not while decoded keys are waiting
+  EXPECT_EQ(nextKey(keys), kClosed);
   EXPECT_EQ(keys.closedStatus(), 0);
-  EXPECT_EQ(keys.nextCode(), console::kInputClosed);  // and stays closed
+  EXPECT_EQ(nextKey(keys), kClosed);  // and stays closed
 }
 
 TEST(TerminalKeys, APasteIsShownOnlyAFewTimes) {
   Pipe pipe;
-  int shown = 0;
+  int waits = 0;
   console::tty::DescriptorSource source(pipe.read);
-  TerminalKeys keys(source, {[&shown] { ++shown; }, nullptr});
+  TerminalKeys keys(source);
   const std::string paste(20000, '5');
   pipe.send(paste);
   pipe.closeWrite();
   int count = 0;
-  while (keys.nextCode() == '5') ++count;
+  while (nextKey(keys, &waits) == character('5')) ++count;
   EXPECT_EQ(count, 20000);
-  EXPECT_LE(shown, 20000 / 4096 + 3);
+  EXPECT_LE(waits, 20000 / 4096 + 3);
 }
 
 TEST(TerminalKeys, TypeAheadComesFirst) {
   Pipe pipe;
   console::tty::DescriptorSource source(pipe.read);
-  TerminalKeys keys(source, {});
+  TerminalKeys keys(source);
   keys.push("ab");
   pipe.send("c");
   pipe.closeWrite();
-  EXPECT_EQ(keys.nextCode(), 'a');
-  EXPECT_EQ(keys.nextCode(), 'b');
-  EXPECT_EQ(keys.nextCode(), 'c');
-  EXPECT_EQ(keys.nextCode(), console::kInputClosed);
+  EXPECT_EQ(nextKey(keys), character('a'));
+  EXPECT_EQ(nextKey(keys), character('b'));
+  EXPECT_EQ(nextKey(keys), character('c'));
+  EXPECT_EQ(nextKey(keys), kClosed);
 }
 
-TEST(TerminalKeys, ExtendedKeyIsZeroThenItsScanCode) {
+TEST(TerminalKeys, ExtendedKeyIsOneKeyWithItsScanCode) {
   Pipe pipe;
   console::tty::DescriptorSource source(pipe.read);
-  TerminalKeys keys(source, {});
+  TerminalKeys keys(source);
   pipe.send("\x1b[19~7");  // F8 as xterm and tmux send it, then a digit
   pipe.closeWrite();
-  EXPECT_EQ(keys.nextCode(), 0);
-  EXPECT_EQ(keys.nextCode(), 66);
-  EXPECT_EQ(keys.nextCode(), '7');
+  EXPECT_EQ(nextKey(keys), extended(66));
+  EXPECT_EQ(nextKey(keys), character('7'));
 }
 
 TEST(TerminalKeys, ReadErrorClosesWithStatusOne) {
   const int directory = ::open("/", O_RDONLY);
   ASSERT_GE(directory, 0);
   console::tty::DescriptorSource source(directory);
-  TerminalKeys keys(source, {});
-  EXPECT_EQ(keys.nextCode(), console::kInputClosed);  // read(2) of a directory: EISDIR
+  TerminalKeys keys(source);
+  EXPECT_EQ(nextKey(keys), kClosed);  // read(2) of a directory: EISDIR
   EXPECT_EQ(keys.closedStatus(), 1);
   ::close(directory);
 }
@@ -154,10 +171,9 @@ TEST(TerminalKeys, TerminatingSignalWhileWaitingClosesWithItsStatus) {
           console::tty::installSignalHandlers(-1);
           Pipe input;  // nothing ever arrives
           console::tty::DescriptorSource source(input.read);
-          TerminalKeys keys(source, {});
+          TerminalKeys keys(source);
           [[maybe_unused]] ssize_t n = ::write(readyFd, "r", 1);
-          const int code = keys.nextCode();
-          return code == console::kInputClosed ? keys.closedStatus() : 1;
+          return nextKey(keys) == kClosed ? keys.closedStatus() : 1;
         },
         c.signo);
     EXPECT_EQ(result, c.status) << c.name;
@@ -171,14 +187,13 @@ TEST(TerminalKeys, ResizeWhileWaitingIsReportedAndReadingGoesOn) {
         Pipe input;
         int disturbed = 0;
         console::tty::DescriptorSource source(input.read);
-        TerminalKeys keys(source, {nullptr, [&] {
-                                         ++disturbed;
-                                         input.send("x");  // a key after the resize
-                                       }});
+        TerminalKeys keys(source, [&] {
+          ++disturbed;
+          input.send("x");  // a key after the resize
+        });
         ::raise(SIGWINCH);
         [[maybe_unused]] ssize_t n = ::write(readyFd, "r", 1);
-        const int code = keys.nextCode();
-        return code == 'x' && disturbed == 1 ? 0 : 1;
+        return nextKey(keys) == character('x') && disturbed == 1 ? 0 : 1;
       },
       0);
   EXPECT_EQ(result, 0);
@@ -191,25 +206,25 @@ TEST(TerminalKeys, WaitingAsideKeepsTheKeysAndEndsOnCtrlCOrCtrlBackslash) {
     const char* name;
     std::string bytes;
     bool goOn;                // what the wait says
-    std::vector<int> codes;   // what the key loop reads then, in order
+    std::vector<Key> keys;    // what the key loop reads then, in order
   };
   const Case cases[] = {
       {"nothing typed", "", true, {}},
-      {"digits", "12", true, {'1', '2'}},
-      {"an extended key", "\x1b[19~", true, {0, 66}},
-      {"Ctrl+C after digits", "5\x03" "7", false, {'5', 3, '7'}},
-      {"Ctrl+\\", "\x1c", false, {console::kBreak}},
+      {"digits", "12", true, {character('1'), character('2')}},
+      {"an extended key", "\x1b[19~", true, {extended(66)}},
+      {"Ctrl+C after digits", "5\x03" "7", false, {character('5'), character(3), character('7')}},
+      {"Ctrl+\\", "\x1c", false, {{Key::Kind::Break, 0}}},
   };
   for (const Case& c : cases) {
     Pipe pipe;
     console::tty::DescriptorSource source(pipe.read);
-    TerminalKeys keys(source, {});
+    TerminalKeys keys(source);
     if (!c.bytes.empty()) pipe.send(c.bytes);
     EXPECT_EQ(keys.waitAside(10), c.goOn) << c.name;
     EXPECT_EQ(keys.waitAside(10), c.goOn) << c.name << " (again)";
     pipe.closeWrite();
-    for (const int code : c.codes) EXPECT_EQ(keys.nextCode(), code) << c.name;
-    EXPECT_EQ(keys.nextCode(), console::kInputClosed) << c.name;
+    for (const Key& key : c.keys) EXPECT_EQ(nextKey(keys), key) << c.name;
+    EXPECT_EQ(nextKey(keys), kClosed) << c.name;
     EXPECT_EQ(keys.closedStatus(), 0) << c.name;
   }
 }
@@ -220,12 +235,11 @@ TEST(TerminalKeys, WaitingAsideEndsOnATerminatingSignal) {
         console::tty::installSignalHandlers(-1);
         Pipe input;  // nothing ever arrives
         console::tty::DescriptorSource source(input.read);
-        TerminalKeys keys(source, {});
+        TerminalKeys keys(source);
         [[maybe_unused]] ssize_t n = ::write(readyFd, "r", 1);
         int waits = 0;
         while (keys.waitAside(50)) ++waits;  // the signals are let in during the wait
-        const int code = keys.nextCode();
-        return code == console::kInputClosed ? keys.closedStatus() : 1;
+        return nextKey(keys) == kClosed ? keys.closedStatus() : 1;
       },
       SIGTERM);
   EXPECT_EQ(result, 143);

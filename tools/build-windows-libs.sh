@@ -23,11 +23,12 @@ command -v $HOST-gcc-posix >/dev/null || {
 
 # The archive and suite of the machine's first deb entry, from deb822 sources or a
 # one-line sources.list.
-archive= suite=
+archive= suite= keyring=
 for f in /etc/apt/sources.list.d/*.sources; do
   [ -f "$f" ] || continue
   archive=$(awk '/^URIs:/ {print $2; exit}' "$f")
   suite=$(awk '/^Suites:/ {print $2; exit}' "$f")
+  keyring=$(awk '/^Signed-By:/ {print $2; exit}' "$f")
   [ -n "$archive" ] && break
 done
 if [ -z "$archive" ]; then
@@ -41,7 +42,9 @@ fi
 
 apt_dir=$OUT/apt
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$OUT/src"
-echo "deb-src $archive $suite main" >"$apt_dir/sources.list"
+options=
+[ -f "$keyring" ] && options="[signed-by=$keyring] "
+echo "deb-src $options$archive $suite main" >"$apt_dir/sources.list"
 apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
   -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o APT::Sandbox::User=root)
 # Sources unpacked by an earlier run are used again.

@@ -64,6 +64,26 @@ std::vector<std::string> splitRecords(const std::string& bytes, std::string& res
   return records;
 }
 
+void expectWholeRecords(const std::string& bytes, std::map<std::string, int> expected) {
+  ASSERT_EQ(bytes.rfind("earlier\r\n", 0), 0u);
+  std::string rest;
+  const std::vector<std::string> records = splitRecords(bytes.substr(9), rest);
+  EXPECT_EQ(rest, "");
+  std::size_t total = 0;
+  for (const auto& [record, count] : expected) total += static_cast<std::size_t>(count);
+  EXPECT_EQ(records.size(), total);
+  int unknown = 0;
+  for (const std::string& r : records) {
+    auto found = expected.find(r);
+    if (found == expected.end() || found->second == 0) {
+      ++unknown;
+    } else {
+      --found->second;
+    }
+  }
+  EXPECT_EQ(unknown, 0) << "records that are torn, interleaved or repeated";
+}
+
 void ResultsFileTest::SetUp() {
   // A name no other test process takes: create_directory fails on one that exists.
   std::random_device seed;
@@ -85,6 +105,18 @@ void ResultsFileTest::TearDown() {
   }
   fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
   fs::remove_all(dir, ignored);
+}
+
+void ResultsFileTest::expectNothingSaved(const std::string& savePath) {
+  calc.calc.resultsPath = savePath;
+  const std::string image = screenImage(calc.screen);
+  const zorbix::CalcState before = calc.state();
+  const std::vector<std::string> listing = contents(dir);
+  zorbix::results::saveResults(calc.calc);
+  EXPECT_EQ(contents(dir), listing);
+  EXPECT_FALSE(calc.console.closed());
+  EXPECT_EQ(screenImage(calc.screen), image);
+  EXPECT_TRUE(stateFields(calc.state()) == stateFields(before));
 }
 
 std::string ResultsFileTest::record() const { return zorbix::results::resultsRecord(calc.calc.state); }

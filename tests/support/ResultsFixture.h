@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -34,6 +35,10 @@ std::vector<std::string> contents(const std::string& dir);
 // Splits the file into records at their empty lines; rest gets whatever follows the last.
 std::vector<std::string> splitRecords(const std::string& bytes, std::string& rest);
 
+// Checks a file that many saves went into at once after "earlier\r\n": nothing after the
+// last record, and each record one of expected (record: how many times), none left over.
+void expectWholeRecords(const std::string& bytes, std::map<std::string, int> expected);
+
 // A fresh directory per test; the results file goes inside it (no change of the current
 // directory: tests run in parallel). Permissions are opened up again before removal.
 class ResultsFileTest : public testing::Test {
@@ -42,6 +47,8 @@ class ResultsFileTest : public testing::Test {
   void TearDown() override;
 
   std::string record() const;
+  // Saves to the path given, which takes no save: nothing changes, nothing is said.
+  void expectNothingSaved(const std::string& savePath);
 
   std::string dir;
   std::string path;

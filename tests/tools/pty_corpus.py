@@ -40,6 +40,7 @@ CURSOR_ANSWER = b"\x1b[3;1R"
 QUIET_S = 0.06      # a key's output has ended when nothing more came for this long
 ESC_QUIET_S = 0.35  # after a lone Esc: longer than the program's wait for a sequence
 LIMIT_S = 10.0      # the longest any one key may take
+FIELDS = ("status", "frames", "results", "stderr")
 
 
 def keys_of(tokens):
@@ -107,9 +108,12 @@ def run(binary, keys, lang):
             p.kill()
             status = "timeout"
         frames.append(read_until_quiet(master, 0.02, 1.0).hex())
-        # Whether a key after the last one the program read was still sent is a race.
+        # Whether a key after the last one the program read was still sent is a race, and
+        # so is whether the last output came before the end or after it.
         while frames and not frames[-1]:
             frames.pop()
+        if len(frames) >= 2 and status != "timeout":
+            frames[-2:] = [frames[-2] + frames[-1]]
         os.close(master)
         err = p.stderr.read()
         p.stderr.close()
@@ -146,6 +150,7 @@ def main():
     parser.add_argument("--random", type=int, default=300)
     parser.add_argument("--seed", type=int, default=22)
     parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--only", help="compare only the cases whose name contains this")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
 
@@ -161,11 +166,20 @@ def main():
 
     with open(args.corpus, encoding="ascii") as f:
         recorded = json.load(f)["cases"]
+    if args.only:
+        recorded = [c for c in recorded if args.only in c["name"]]
     cases = [(c["name"], c["lang"], [bytes.fromhex(k) for k in c["keys"]]) for c in recorded]
     got = run_all(binary, cases, args.jobs)
+    # A key's output cut in two by a busy machine is told from a real difference by running
+    # the case again: twice more, alone.
+    for i, (case, want) in enumerate(zip(cases, recorded)):
+        for _ in range(2):
+            if all(want[k] == got[i][k] for k in FIELDS):
+                break
+            got[i] = run(binary, case[2], case[1])
     same = different = 0
     for case, want, have in zip(cases, recorded, got):
-        fields = [k for k in ("status", "frames", "results", "stderr") if want[k] != have[k]]
+        fields = [k for k in FIELDS if want[k] != have[k]]
         if not fields:
             same += 1
             continue

@@ -1,5 +1,5 @@
-// Keys from a terminal or a pipe: bytes read from a byte source and decoded into the codes
-// of a PC keyboard. Before it waits for input it lets the screen be shown.
+// Keys from a terminal or a pipe: bytes read from a byte source and decoded into the keys
+// of a PC keyboard.
 //
 // How the input ends (closedStatus): end of input (read gives 0) 0; a read error (EIO when
 // the terminal went away) 1; an ending event the status the source gives for it (a
@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "console/terminal/ByteSource.h"
 #include "console/terminal/KeyDecoder.h"
@@ -19,19 +20,17 @@ namespace zorbix::console {
 
 class TerminalKeys : public KeyInput {
  public:
-  struct Hooks {
-    std::function<void()> beforeWait;  // no decoded key is waiting: show the screen now
-    std::function<void()> disturbed;   // the window was resized, or the program continued
-  };
-
-  TerminalKeys(ByteSource& source, Hooks hooks) : source_(source), hooks_(std::move(hooks)) {}
+  // disturbed: called from wait when the window was resized, or the program continued.
+  explicit TerminalKeys(ByteSource& source, std::function<void()> disturbed = {})
+      : source_(source), disturbed_(std::move(disturbed)) {}
 
   // Bytes that arrived before the key loop (type-ahead read with the cursor query).
   void push(std::string_view bytes) { decoder_.push(bytes); }
   // What the terminal was found to send (see TerminalQueries.h).
   void setTraits(const KeyTraits& traits) { decoder_.setTraits(traits); }
 
-  int nextCode() override;
+  bool poll(Key& key) override;
+  void wait() override;
   int closedStatus() const override { return status_; }
 
   // Waits up to milliseconds while the key loop is held up outside (another program's
@@ -42,17 +41,16 @@ class TerminalKeys : public KeyInput {
   bool waitAside(int milliseconds);
 
  private:
-  int deliver(const DosKey& key);
   void readInput();
   bool endWaiting() const;
 
   static constexpr std::size_t kKeptKeysLimit = 4096;  // beyond it input waits in the pipe
 
   ByteSource& source_;
-  Hooks hooks_;
+  std::function<void()> disturbed_;
   KeyDecoder decoder_;
   std::deque<DosKey> kept_;  // keys decoded while waiting aside, handed out first
-  int pendingScan_ = -1;     // the scan code after the 0 of an extended key
+  bool needMore_ = false;    // the decoder holds the start of a sequence: wait only a while
   bool force_ = false;       // the decoder's wait passed without more bytes
   bool endOfInput_ = false;  // no more bytes will come; status_ says why
   bool closed_ = false;

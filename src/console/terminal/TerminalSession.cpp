@@ -98,11 +98,10 @@ TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd), input(i
     tty::installSignalHandlers(-1);
     screen = std::make_unique<ScreenModel>(25, 1, 1);
   }
-  keys = std::make_unique<TerminalKeys>(
-      input, TerminalKeys::Hooks{[this] { show(); }, [this] { disturbed(); }});
+  keys = std::make_unique<TerminalKeys>(input, [this] { disturbed(); });
   keys->setTraits(modes.traits);
   keys->push(typeAhead);
-  console = std::make_unique<Console>(*screen);
+  console = std::make_unique<Console>(*screen, [this] { show(); });
 }
 
 void TerminalSession::Impl::show(bool release) {

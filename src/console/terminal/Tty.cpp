@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "console/terminal/Escapes.h"
+#include "system/posix/WriteAll.h"
 
 namespace zorbix::console::tty {
 namespace {
@@ -247,24 +248,7 @@ Wait waitForInput(int fd, int timeoutMs, bool wakeOnDisturbance) {
   return Wait::Ready;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // Someone made the descriptor non-blocking: wait until it takes more, for a while.
-      pollfd p{fd, POLLOUT, 0};
-      const int ready = ::poll(&p, 1, 1000);
-      if (ready == 0 || (ready < 0 && errno != EINTR)) return false;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
+bool writeAll(int fd, std::string_view bytes) { return posix::writeAll(fd, bytes) == 0; }
 
 ByteSource::Wait DescriptorSource::wait(int timeoutMs, bool withInput, bool wakeOnDisturbance) {
   switch (waitForInput(withInput ? fd_ : -1, timeoutMs, wakeOnDisturbance)) {

@@ -50,6 +50,8 @@ Event first() { return firstEvent.load(); }
 HANDLE wakeEvent() { return wake; }
 
 void finished(int status) {
+  static std::atomic<bool> once{false};
+  if (once.exchange(true)) return;  // the first status given stands
   finalStatus.store(status);
   if (allDone != nullptr) ::SetEvent(allDone);
 }

@@ -21,7 +21,7 @@ Event first();
 HANDLE wakeEvent();
 
 // The program has put the console back and ends with status: a handler that waits may now
-// end the process with it.
+// end the process with it. Only the first call counts.
 void finished(int status);
 
 }  // namespace zorbix::console::control

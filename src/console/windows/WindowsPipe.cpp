@@ -28,7 +28,7 @@ bool writeAll(HANDLE handle, std::string_view bytes) {
 class PipeBackEnd : public WindowsBackEnd {
  public:
   PipeBackEnd()
-      : source_(::GetStdHandle(STD_INPUT_HANDLE)), screen_(25, 1, 1), keys_(source_, {}), console_(screen_) {
+      : source_(::GetStdHandle(STD_INPUT_HANDLE)), screen_(25, 1, 1), keys_(source_), console_(screen_) {
     control::install();
   }
   ~PipeBackEnd() override { control::finished(0); }

@@ -20,16 +20,13 @@ void show(Calculator& calc, std::string text) {
 }  // namespace
 
 void displayStep(Calculator& calc) {
-  console::Console& con = calc.console;
   const CalcState& s = calc.state;
-  con.gotoXY(kFieldFirstColumn, s.displayRow);
-  con.write(std::string(kFieldWidth, ' '));
   // An entry longer than the field keeps its last 63 characters in view: the text never
   // reaches left of column 9 or over the frame.
   std::string_view text = s.puffer;
   if (text.size() > static_cast<std::size_t>(kFieldWidth)) text.remove_prefix(text.size() - kFieldWidth);
-  con.gotoXY(con.whereX() - static_cast<int>(text.size()), s.displayRow);
-  con.write(text);
+  calc.console.gotoXY(kFieldFirstColumn, s.displayRow);
+  calc.console.writeRight(text, kFieldWidth);
 }
 
 void showDecimal(Calculator& calc, Real v) { show(calc, decimalDisplayText(v)); }

@@ -27,11 +27,7 @@ enum Scan : unsigned char {
   kAltX = 45, kF2 = 60, kF4 = 62, kF5, kF6, kF7, kF8, kF9, kF10, kDel = 83, kAltF4 = 107,
 };
 
-// One whole key: a character code, or the scan code of an extended key.
-struct Key {
-  bool extended = false;
-  unsigned char code = 0;
-};
+using console::Key;
 
 constexpr int kBreakStatus = 255;
 
@@ -43,27 +39,6 @@ void writeBreak(Calculator& calc) {
   screen.write("^C");
   screen.lineEnd();
   calc.console.close(kBreakStatus);
-}
-
-// Reads one whole key. False when there is none: the input ended, or Ctrl+Break; the
-// console is then closed with the exit status.
-bool readKey(Calculator& calc, console::KeyInput& keys, Key& key) {
-  int code = keys.nextCode();
-  bool extended = false;
-  if (code == 0) {
-    code = keys.nextCode();
-    extended = true;
-  }
-  if (code == console::kBreak) {
-    writeBreak(calc);
-    return false;
-  }
-  if (code < 0 || code > 255) {
-    calc.console.close(keys.closedStatus());
-    return false;
-  }
-  key = {extended, static_cast<unsigned char>(code)};
-  return true;
 }
 
 // Sets the number-mode flags and moves the marker.
@@ -186,7 +161,7 @@ std::array<std::span<const Route>, 2> routesFor(NumberMode mode) {
 // Hands a key to its handler by the tables; false when it ends the program.
 bool route(Calculator& calc, Key key) {
   CalcState& s = calc.state;
-  if (key.extended) {
+  if (key.kind == Key::Kind::Extended) {
     s.key = 0;
     for (const ExtendedRoute& r : kExtendedRoutes) {
       if (r.scan != key.code) continue;
@@ -220,7 +195,7 @@ void resumeHandler(Calculator& calc) {
 // (0 for an extended key) and the handler finishes as if it had read the key itself.
 void handAwaitedKey(Calculator& calc, Key key) {
   CalcState& s = calc.state;
-  s.key = key.extended ? 0 : key.code;
+  s.key = key.kind == Key::Kind::Extended ? 0 : key.code;
   const Awaiting awaited = s.awaiting;
   s.awaiting = Awaiting::nothing;
   switch (awaited) {
@@ -238,7 +213,7 @@ void handAwaitedKey(Calculator& calc, Key key) {
   resumeHandler(calc);
 }
 
-// Handles one key; false when it ends the program.
+// Handles one key, a character or an extended one; false when it ends the program.
 bool handleKey(Calculator& calc, Key key) {
   CalcState& s = calc.state;
   if (s.awaiting != Awaiting::nothing) {
@@ -247,6 +222,15 @@ bool handleKey(Calculator& calc, Key key) {
     return false;
   }
   return s.key != kCtrlC && !calc.console.closed();
+}
+
+// The end of the input, or Ctrl+Break: the console closes with the exit status.
+void endOfKeys(Calculator& calc, const console::KeyInput& keys, Key key) {
+  if (key.kind == Key::Kind::Break) {
+    writeBreak(calc);
+  } else {
+    calc.console.close(keys.closedStatus());
+  }
 }
 
 }  // namespace
@@ -261,7 +245,7 @@ bool startUp(Calculator& calc, std::string_view firstParameter) {
   }
   drawPanel(calc);
   s.displayRow = con.whereY() - kDisplayRowFromEnd;
-  con.gotoXY(entry::kFieldLastColumn, s.displayRow);
+  con.gotoXY(kFieldLastColumn, s.displayRow);
   setNumberMode(calc, NumberMode::dez);
   selectAngle(calc, AngleUnit::deg);
   con.write("0");
@@ -269,8 +253,19 @@ bool startUp(Calculator& calc, std::string_view firstParameter) {
 }
 
 bool step(Calculator& calc, console::KeyInput& keys) {
+  // Read a key; where none is there yet, render the frame before waiting for one, so that
+  // a paste of many keys is shown once, at its end.
   Key key;
-  return readKey(calc, keys, key) && handleKey(calc, key);
+  while (!keys.poll(key)) {
+    calc.console.present();
+    keys.wait();
+  }
+  if (key.kind == Key::Kind::Break || key.kind == Key::Kind::Closed) {
+    endOfKeys(calc, keys, key);
+    return false;
+  }
+  // Route it: to the step that awaits it, or by the number mode's table.
+  return handleKey(calc, key);
 }
 
 int finish(Calculator& calc) {
