@@ -19,11 +19,13 @@
 #include "console/terminal/TerminalKeys.h"
 #include "console/terminal/TerminalQueries.h"
 #include "console/terminal/Tty.h"
+#include "support/Pipe.h"
 #include "support/PrintKey.h"
 
 using namespace zorbix;
 
 using console::TerminalKeys;
+using testing_support::Pipe;
 
 namespace {
 
@@ -64,27 +66,6 @@ TEST(CursorAnswer, FoundAmongTypeAhead) {
 // ---------------------------------------------------------------------------------------
 // Keys from a pipe.
 
-struct Pipe {
-  int read = -1;
-  int write = -1;
-  Pipe() {
-    int fds[2];
-    if (::pipe(fds) == 0) {
-      read = fds[0];
-      write = fds[1];
-    }
-  }
-  ~Pipe() {
-    if (read >= 0) ::close(read);
-    closeWrite();
-  }
-  void send(const std::string& bytes) { ASSERT_TRUE(console::tty::writeAll(write, bytes)); }
-  void closeWrite() {
-    if (write >= 0) ::close(write);
-    write = -1;
-  }
-};
-
 using Key = console::Key;
 constexpr Key kClosed{Key::Kind::Closed, 0};
 constexpr Key character(char c) { return {Key::Kind::Char, static_cast<std::uint8_t>(c)}; }
@@ -105,7 +86,7 @@ TEST(TerminalKeys, CharactersThenEndOfInputWithStatusZero) {
   Pipe pipe;
   int waits = 0;
   TerminalKeys keys(pipe.read);
-  pipe.send("12");
+  ASSERT_TRUE(pipe.send("12"));
   pipe.closeWrite();
   EXPECT_EQ(nextKey(keys, &waits), character('1'));
   EXPECT_EQ(waits, 1);  // the screen is shown before the first wait...
@@ -121,7 +102,7 @@ TEST(TerminalKeys, APasteIsShownOnlyAFewTimes) {
   int waits = 0;
   TerminalKeys keys(pipe.read);
   const std::string paste(20000, '5');
-  pipe.send(paste);
+  ASSERT_TRUE(pipe.send(paste));
   pipe.closeWrite();
   int count = 0;
   while (nextKey(keys, &waits) == character('5')) ++count;
@@ -133,7 +114,7 @@ TEST(TerminalKeys, TypeAheadComesFirst) {
   Pipe pipe;
   TerminalKeys keys(pipe.read);
   keys.push("ab");
-  pipe.send("c");
+  ASSERT_TRUE(pipe.send("c"));
   pipe.closeWrite();
   EXPECT_EQ(nextKey(keys), character('a'));
   EXPECT_EQ(nextKey(keys), character('b'));
@@ -144,7 +125,7 @@ TEST(TerminalKeys, TypeAheadComesFirst) {
 TEST(TerminalKeys, ExtendedKeyIsOneKeyWithItsScanCode) {
   Pipe pipe;
   TerminalKeys keys(pipe.read);
-  pipe.send("\x1b[19~7");  // F8 as xterm and tmux send it, then a digit
+  ASSERT_TRUE(pipe.send("\x1b[19~7"));  // F8 as xterm and tmux send it, then a digit
   pipe.closeWrite();
   EXPECT_EQ(nextKey(keys), extended(66));
   EXPECT_EQ(nextKey(keys), character('7'));
@@ -218,7 +199,7 @@ TEST(TerminalKeys, ResizeWhileWaitingIsReportedAndReadingGoesOn) {
         int disturbed = 0;
         TerminalKeys keys(input.read, [&] {
           ++disturbed;
-          input.send("x");  // a key after the resize
+          ASSERT_TRUE(input.send("x"));  // a key after the resize
         });
         ::raise(SIGWINCH);
         [[maybe_unused]] ssize_t n = ::write(readyFd, "r", 1);
@@ -247,7 +228,7 @@ TEST(TerminalKeys, WaitingAsideKeepsTheKeysAndEndsOnCtrlCOrCtrlBackslash) {
   for (const Case& c : cases) {
     Pipe pipe;
     TerminalKeys keys(pipe.read);
-    if (!c.bytes.empty()) pipe.send(c.bytes);
+    ASSERT_TRUE(pipe.send(c.bytes)) << c.name;
     EXPECT_EQ(keys.waitAside(10), c.goOn) << c.name;
     EXPECT_EQ(keys.waitAside(10), c.goOn) << c.name << " (again)";
     pipe.closeWrite();

@@ -8,8 +8,11 @@
 
 #include <string>
 
+#include "support/Pipe.h"
+
 namespace {
 
+using testing_support::Pipe;
 using zorbix::console::queryTerminal;
 using zorbix::console::KeyModes;
 using zorbix::console::KeyTraits;
@@ -22,32 +25,13 @@ const std::string kMlterm = "\x1b[>24;279;0c\x1b[5;10R";
 const std::string kTmux = "\x1bP>|tmux 3.3a\x1b\\\x1b[>84;0;0c\x1b[5;10R";
 const std::string kSt = "\x1b[5;10R";
 
-// The exchange on pipes: what the terminal reads and what it answers.
-struct Pipe {
-  int read = -1;
-  int write = -1;
-  Pipe() {
-    int fds[2];
-    if (::pipe(fds) == 0) {
-      read = fds[0];
-      write = fds[1];
-    }
-  }
-  ~Pipe() {
-    if (read >= 0) ::close(read);
-    if (write >= 0) ::close(write);
-  }
-};
-
 // The terminal gets every query in one write, the cursor query last, so that its answer,
 // which every terminal gives, comes after the others; the answers and the keys typed
 // around them come back apart.
 TEST(StartQueries, OneWriteCursorQueryLastAnswersAndTypeAheadApart) {
   Pipe toTerminal;
   Pipe fromTerminal;
-  const std::string answered = "1" + kXterm + "2";
-  ASSERT_EQ(::write(fromTerminal.write, answered.data(), answered.size()),
-            static_cast<ssize_t>(answered.size()));
+  ASSERT_TRUE(fromTerminal.send("1" + kXterm + "2"));
   TerminalAnswers answers;
   std::string typeAhead;
   EXPECT_TRUE(queryTerminal(fromTerminal.read, toTerminal.write, 500, answers, typeAhead));
@@ -76,7 +60,7 @@ TEST(StartQueries, NoCursorAnswerWithinTheWait) {
   Pipe toTerminal;
   Pipe fromTerminal;
   const std::string typed = "42\x1b[>41;379;0c";
-  ASSERT_EQ(::write(fromTerminal.write, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  ASSERT_TRUE(fromTerminal.send(typed));
   TerminalAnswers answers;
   std::string typeAhead;
   EXPECT_FALSE(queryTerminal(fromTerminal.read, toTerminal.write, 50, answers, typeAhead));
