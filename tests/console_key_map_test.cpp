@@ -4,30 +4,23 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
+#include <optional>
+
+#include "support/PrintKey.h"
 
 namespace zorbix::console {
-
-void PrintTo(const ConsoleKey& key, std::ostream* os) {
-  switch (key.kind) {
-    case ConsoleKey::Kind::None: *os << "None"; break;
-    case ConsoleKey::Kind::Char: *os << "Char " << int{key.code}; break;
-    case ConsoleKey::Kind::Extended: *os << "Ext " << int{key.code}; break;
-  }
-}
-
 namespace {
 
 using namespace keystate;
 
-constexpr ConsoleKey none{};
-constexpr ConsoleKey ch(int code) { return {ConsoleKey::Kind::Char, static_cast<std::uint8_t>(code)}; }
-constexpr ConsoleKey ext(int scan) { return {ConsoleKey::Kind::Extended, static_cast<std::uint8_t>(scan)}; }
+constexpr std::optional<Key> none{};
+constexpr std::optional<Key> ch(int code) { return Key{Key::Kind::Char, static_cast<std::uint8_t>(code)}; }
+constexpr std::optional<Key> ext(int scan) { return Key{Key::Kind::Extended, static_cast<std::uint8_t>(scan)}; }
 
 struct Case {
   const char* what;
   KeyRecord record;
-  ConsoleKey expected;
+  std::optional<Key> expected;
 };
 
 // {down, repeat, virtual key, scan code, unit, control-key state}

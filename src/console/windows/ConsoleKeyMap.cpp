@@ -3,8 +3,6 @@
 // state; a typed character by the UTF-16 unit the console composed for it.
 #include "console/windows/ConsoleKeyMap.h"
 
-#include <optional>
-
 #include "console/screen/Cp437.h"
 #include "console/screen/PcKeys.h"
 
@@ -49,12 +47,12 @@ constexpr std::uint16_t kLeftShift = 0xA0;  // to 0xA5, the right Alt
 constexpr std::uint16_t kRightMenu = 0xA5;
 }  // namespace vk
 
-constexpr ConsoleKey charKey(int code) {
-  return {ConsoleKey::Kind::Char, static_cast<std::uint8_t>(code)};
-}
-constexpr ConsoleKey extendedKey(int scan) {
-  return scan != 0 ? ConsoleKey{ConsoleKey::Kind::Extended, static_cast<std::uint8_t>(scan)}
-                   : ConsoleKey{};
+using MaybeKey = std::optional<Key>;
+
+constexpr MaybeKey charKey(int code) { return Key{Key::Kind::Char, static_cast<std::uint8_t>(code)}; }
+constexpr MaybeKey extendedKey(int scan) {
+  if (scan == 0) return std::nullopt;
+  return Key{Key::Kind::Extended, static_cast<std::uint8_t>(scan)};
 }
 
 bool isModifier(std::uint16_t key) {
@@ -104,32 +102,32 @@ bool isKeypad(const KeyRecord& record) {
 
 // A typed character: ASCII (control characters included) as it is, others by their code
 // page 437 code where they have one beyond ASCII.
-ConsoleKey typed(char16_t unit) {
+MaybeKey typed(char16_t unit) {
   if (unit < 0x80) return charKey(unit);
   const int code = unicodeToCp437(unit);
-  return code >= 0x80 ? charKey(code) : ConsoleKey{};
+  return code >= 0x80 ? charKey(code) : std::nullopt;
 }
 
 bool isSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
 }  // namespace
 
-ConsoleKey mapKeyRecord(const KeyRecord& record) {
+std::optional<Key> mapKeyRecord(const KeyRecord& record) {
   const std::uint32_t state = record.controlState;
   const bool alt = (state & (keystate::kLeftAlt | keystate::kRightAlt)) != 0;
   const bool ctrl = (state & (keystate::kLeftCtrl | keystate::kRightCtrl)) != 0;
   const bool shift = (state & keystate::kShift) != 0;
   const std::uint16_t key = record.virtualKey;
 
-  if (isSurrogate(record.unit)) return {};  // beyond the BMP: no code page 437 glyph
+  if (isSurrogate(record.unit)) return std::nullopt;  // beyond the BMP: no code page 437 glyph
   if (!record.down) {
     if (key == vk::kMenu && record.unit != 0) return typed(record.unit);
-    return {};
+    return std::nullopt;
   }
-  if (key == vk::kCancel || isModifier(key)) return {};
+  if (key == vk::kCancel || isModifier(key)) return std::nullopt;
   // Ctrl with Alt is AltGr on many layouts: the character it types ("\", "@", "|").
-  if (ctrl && alt) return record.unit != 0 ? typed(record.unit) : ConsoleKey{};
-  if (alt && isKeypad(record)) return {};
+  if (ctrl && alt) return record.unit != 0 ? typed(record.unit) : std::nullopt;
+  if (alt && isKeypad(record)) return std::nullopt;
 
   const std::uint8_t mods = static_cast<std::uint8_t>((shift ? pc::kShift : 0) |
                                                       (ctrl ? pc::kCtrl : 0) | (alt ? pc::kAlt : 0));
@@ -150,7 +148,7 @@ ConsoleKey mapKeyRecord(const KeyRecord& record) {
     case vk::kBack: return charKey(8);
     case vk::kReturn: return charKey(13);
     case vk::kTab: return charKey(9);
-    default: return {};
+    default: return std::nullopt;
   }
 }
 

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "console/screen/KeyInput.h"
 
 namespace zorbix::console {
 
@@ -28,17 +31,10 @@ constexpr std::uint32_t kShift = 0x0010;
 constexpr std::uint32_t kEnhanced = 0x0100;  // a grey key, not the keypad's
 }  // namespace keystate
 
-struct ConsoleKey {
-  enum class Kind : std::uint8_t { None, Char, Extended };
-  Kind kind = Kind::None;
-  std::uint8_t code = 0;  // Char: the character code; Extended: the scan code
-  bool operator==(const ConsoleKey&) const = default;
-};
-
-// The key one record gives (once; a caller repeats it record.repeat times), or None:
-// releases, modifier and lock keys, characters without a code page 437 code, and
-// combinations the PC keyboard has no code for. Ctrl+Break gives None here: it reaches
-// the program through the console's control handler.
-ConsoleKey mapKeyRecord(const KeyRecord& record);
+// The key one record gives (once; a caller repeats it record.repeat times): a character
+// or an extended key. None for releases, modifier and lock keys, characters without a code
+// page 437 code, and combinations the PC keyboard has no code for. Ctrl+Break gives none
+// here: it reaches the program through the console's control handler.
+std::optional<Key> mapKeyRecord(const KeyRecord& record);
 
 }  // namespace zorbix::console

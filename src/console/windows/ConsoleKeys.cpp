@@ -1,51 +1,35 @@
-// Reading key records and control events, with the screen shown whenever the program waits.
+// Reading key records and control events.
 #include "console/windows/ConsoleKeys.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 
+#include "console/windows/ConsoleKeyMap.h"
 #include "console/windows/ControlEvents.h"
 
 namespace zorbix::console {
 
-int ConsoleKeys::nextCode() {
-  if (pendingScan_ >= 0) {
-    const int scan = pendingScan_;
-    pendingScan_ = -1;
-    return scan;
+bool ConsoleKeys::poll(Key& key) {
+  takeControlEvent();
+  if (closed_) {
+    key = {Key::Kind::Closed, 0};
+    return true;
   }
-  for (;;) {
-    if (closed_) return kInputClosed;
-    takeControlEvent();
-    if (closed_) continue;
-    if (breakPending_) {
-      breakPending_ = false;
-      return kBreak;
-    }
-    if (!kept_.empty()) {
-      const ConsoleKey key = kept_.front();
-      kept_.pop_front();
-      return deliver(key);
-    }
-    if (!readRecords()) {
-      fail();
-      continue;
-    }
-    if (!kept_.empty()) continue;
-    // Only now, with no key left to hand out, is the screen worth showing: a paste of
-    // many keys is shown once at its end.
-    if (hooks_.beforeWait) hooks_.beforeWait();
-    if (!wait(-1, true)) fail();
+  if (kept_.empty() && !readRecords()) fail();
+  if (closed_) {
+    key = {Key::Kind::Closed, 0};
+    return true;
   }
+  if (kept_.empty()) return false;
+  key = kept_.front();
+  kept_.pop_front();
+  return true;
 }
 
-int ConsoleKeys::deliver(const ConsoleKey& key) {
-  if (key.kind == ConsoleKey::Kind::Extended) {
-    pendingScan_ = key.code;
-    return 0;
-  }
-  return key.code;
+void ConsoleKeys::wait() {
+  if (!waitFor(-1, true)) fail();
 }
 
 bool ConsoleKeys::waitAside(int milliseconds) {
@@ -53,27 +37,29 @@ bool ConsoleKeys::waitAside(int milliseconds) {
   if (endWaiting()) return false;
   // With enough kept, the wait only lets the control events in.
   const bool takeInput = kept_.size() < kKeptKeysLimit;
-  wait(std::max(milliseconds, 0), takeInput);
+  waitFor(std::max(milliseconds, 0), takeInput);
   takeControlEvent();
   if (takeInput && !readRecords()) fail();
   return !endWaiting();
 }
 
-bool ConsoleKeys::wait(int milliseconds, bool withInput) {
-  HANDLE waitFor[2];
+bool ConsoleKeys::waitFor(int milliseconds, bool withInput) {
+  HANDLE handles[2];
   DWORD count = 0;
-  if (withInput) waitFor[count++] = GetStdHandle(STD_INPUT_HANDLE);
+  if (withInput) handles[count++] = GetStdHandle(STD_INPUT_HANDLE);
   // The wake event stays set once an event came: after the first, it tells nothing new.
-  if (!eventTaken_ && control::wakeEvent() != nullptr) waitFor[count++] = control::wakeEvent();
+  if (!eventTaken_ && control::wakeEvent() != nullptr) handles[count++] = control::wakeEvent();
   const DWORD limit = milliseconds < 0 ? INFINITE : static_cast<DWORD>(milliseconds);
   if (count == 0) {
     Sleep(limit);
     return true;
   }
-  return WaitForMultipleObjects(count, waitFor, FALSE, limit) != WAIT_FAILED;
+  return WaitForMultipleObjects(count, handles, FALSE, limit) != WAIT_FAILED;
 }
 
-// Ctrl+C from the handler is the key 3, kept in order with the keys read.
+// The first control event, the only one recorded: Ctrl+C is the key 3, kept in order with
+// the keys read; Ctrl+Break the Break key, handed out before them (the console drops the
+// keys typed before it).
 void ConsoleKeys::takeControlEvent() {
   if (eventTaken_) return;
   const control::Event event = control::first();
@@ -81,10 +67,10 @@ void ConsoleKeys::takeControlEvent() {
   eventTaken_ = true;
   switch (event) {
     case control::Event::CtrlC:
-      kept_.push_back({ConsoleKey::Kind::Char, 3});
+      kept_.push_back({Key::Kind::Char, 3});
       break;
     case control::Event::CtrlBreak:
-      breakPending_ = true;
+      kept_.push_front({Key::Kind::Break, 0});
       break;
     case control::Event::Close:
     case control::Event::Logoff:
@@ -113,26 +99,26 @@ bool ConsoleKeys::readRecords() {
     for (DWORD i = 0; i < count; ++i) {
       const INPUT_RECORD& r = records[i];
       if (r.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-        if (hooks_.resized) hooks_.resized();
+        if (resized_) resized_();
         continue;
       }
       if (r.EventType != KEY_EVENT) continue;
       const KEY_EVENT_RECORD& k = r.Event.KeyEvent;
       const KeyRecord record{k.bKeyDown != 0, k.wRepeatCount, k.wVirtualKeyCode, k.wVirtualScanCode,
                              static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState};
-      const ConsoleKey key = mapKeyRecord(record);
-      if (key.kind == ConsoleKey::Kind::None) continue;
+      const std::optional<Key> key = mapKeyRecord(record);
+      if (!key) continue;
       for (int n = std::max<int>(record.repeat, 1); n > 0 && kept_.size() < kKeptKeysLimit; --n) {
-        kept_.push_back(key);
+        kept_.push_back(*key);
       }
     }
   }
 }
 
 bool ConsoleKeys::endWaiting() const {
-  if (closed_ || breakPending_) return true;
-  return std::any_of(kept_.begin(), kept_.end(), [](const ConsoleKey& key) {
-    return key.kind == ConsoleKey::Kind::Char && key.code == 3;
+  if (closed_) return true;
+  return std::any_of(kept_.begin(), kept_.end(), [](const Key& key) {
+    return key.kind == Key::Kind::Break || (key.kind == Key::Kind::Char && key.code == 3);
   });
 }
 

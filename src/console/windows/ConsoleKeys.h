@@ -1,7 +1,6 @@
 // Keys from the Windows console: key records read with ReadConsoleInputW and mapped to PC
-// key codes, and the control events (ControlEvents.h): Ctrl+C where it comes as an event
-// (wine sends it so) is the key 3, Ctrl+Break is kBreak. Before it waits for input it lets
-// the screen be shown.
+// keys, and the control events (ControlEvents.h): Ctrl+C where it comes as an event (wine
+// sends it so) is the key 3, Ctrl+Break is the Break key.
 //
 // How the input ends (closedStatus), as the POSIX signals with the same causes: the
 // console window closed 129 (SIGHUP), logoff or shutdown 143 (SIGTERM); reading the
@@ -11,22 +10,19 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <utility>
 
 #include "console/screen/KeyInput.h"
-#include "console/windows/ConsoleKeyMap.h"
 
 namespace zorbix::console {
 
 class ConsoleKeys : public KeyInput {
  public:
-  struct Hooks {
-    std::function<void()> beforeWait;  // no key is waiting: show the screen now
-    std::function<void()> resized;     // the console's window or buffer changed its size
-  };
+  // resized: called when the console's window or buffer changed its size.
+  explicit ConsoleKeys(std::function<void()> resized = {}) : resized_(std::move(resized)) {}
 
-  explicit ConsoleKeys(Hooks hooks) : hooks_(std::move(hooks)) {}
-
-  int nextCode() override;
+  bool poll(Key& key) override;
+  void wait() override;
   int closedStatus() const override { return status_; }
 
   // Waits up to milliseconds while the key loop is held up outside (another program's
@@ -36,22 +32,19 @@ class ConsoleKeys : public KeyInput {
   bool waitAside(int milliseconds);
 
  private:
-  int deliver(const ConsoleKey& key);
   void takeControlEvent();
   bool readRecords();
-  // Waits for input, or a control event while none was taken, up to milliseconds
-  // (negative: no limit).
-  bool wait(int milliseconds, bool withInput);
+  // Waits for input (withInput), or a control event while none was taken, up to
+  // milliseconds (negative: no limit).
+  bool waitFor(int milliseconds, bool withInput);
   bool endWaiting() const;
   void fail();
 
   static constexpr std::size_t kKeptKeysLimit = 4096;  // beyond it input waits in the console
 
-  Hooks hooks_;
-  std::deque<ConsoleKey> kept_;  // keys read and not yet handed out
+  std::function<void()> resized_;
+  std::deque<Key> kept_;     // keys read and not yet handed out
   bool eventTaken_ = false;  // the first control event, the only one recorded, was taken
-  bool breakPending_ = false;
-  int pendingScan_ = -1;  // the scan code after the 0 of an extended key
   bool closed_ = false;
   int status_ = 0;
 };

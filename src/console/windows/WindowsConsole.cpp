@@ -47,8 +47,8 @@ WindowsConsole::Impl::Impl() {
     cells = std::make_unique<ConsoleCells>(geometry.rows, geometry.columns, geometry.cursorCol,
                                            geometry.cursorRow);
   }
-  keys = std::make_unique<ConsoleKeys>(ConsoleKeys::Hooks{[this] { show(); }, [this] { resized(); }});
-  console = std::make_unique<Console>(*screen);
+  keys = std::make_unique<ConsoleKeys>([this] { resized(); });
+  console = std::make_unique<Console>(*screen, [this] { show(); });
 }
 
 void WindowsConsole::Impl::show() {
