@@ -147,9 +147,9 @@ test-windows: windows $(WIN_BUILD)/wineprefix/system.reg
 
 # The console back end end to end: zorbix.exe on wine's console in tmux panes.
 e2e-windows: windows $(WIN_BUILD)/wineprefix/system.reg
-	cmake --build $(WIN_BUILD) -j $(JOBS) --target console_state
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target console_state hold_lock
 	$(WINE_ENV) JOBS=$(JOBS) python3 tests/windows/test_console.py $(WIN_BUILD)/zorbix.exe \
-	  $(WIN_BUILD)/tests/console_state.exe
+	  $(WIN_BUILD)/tests
 
 compare-windows: build windows $(WIN_BUILD)/wineprefix/system.reg
 	$(WINE_ENV) python3 tests/platform/compare_builds.py --native $(BUILD)/zorbix --random $(CORPUS_RANDOM) \

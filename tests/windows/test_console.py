@@ -1,22 +1,24 @@
 """End-to-end under wine: zorbix.exe on wine's console in a tmux pane that is cleared first.
 The whole panel with its colours, digits and operators, Backspace, Del, Esc, F2 with its
 file, F4 to F10 with the markers, function keys, every way out with its status (Alt+X,
-Alt+F4, Ctrl+Q, and Ctrl+C through the control handler, the path wine gives it), the
-console's modes, cursor and code page put back, and the panel drawn below what cmd wrote
-before it, also where the console has to scroll.
+Alt+F4, Ctrl+Q, and Ctrl+C through the control handler, the path wine gives it), a save
+waiting for another program's lock, the console's modes, cursor and code page put back,
+and the panel drawn below what cmd wrote before it, also where the console has to scroll.
 
 wine's console knows nothing of the pane's contents: it starts with its cursor at the top
 left, which is why the pane is cleared first. A program that wine's cmd runs after its own
 output starts where that output left the cursor.
 
-Usage: test_console.py PATH-TO-ZORBIX.EXE PATH-TO-CONSOLE_STATE.EXE, with WINEPREFIX set to
-a prefix made beforehand. Prints one line per case and "N passed, M failed, K skipped".
+Usage: test_console.py PATH-TO-ZORBIX.EXE HELPERS-DIRECTORY (where console_state.exe and
+hold_lock.exe are), with WINEPREFIX set to a prefix made beforehand. Prints one line per case and "N passed, M failed, K skipped".
 Without wine the cases are skipped (exit status 77), unless CI is "true".
 """
 
 import os
 import shutil
+import subprocess
 import sys
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
@@ -29,6 +31,7 @@ from test_terminals import display, panel_with, wait_file  # noqa: E402
 
 BINARY = None
 CONSOLE_STATE = None
+HOLD_LOCK = None
 SKIPPED = 77
 RESULTS = "ERGEBNIS.TXT"
 START_TIMEOUT = 20.0  # wine starts in under a second with its prefix made, slower under load
@@ -228,6 +231,64 @@ def direct_mode():
         check(rows[1].startswith(PROMPT), "prompt not below the message: %r" % rows[1])
 
 
+class LockHeld:
+    """Another program holding the results file's lock (hold_lock.exe under wine) until
+    release()."""
+
+    def __init__(self, directory):
+        self.directory = directory
+        env = dict(os.environ, WINEDEBUG="-all")
+        self.process = subprocess.Popen(["wine", HOLD_LOCK, RESULTS, "locked", "release"], cwd=directory,
+                                        env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+        deadline = time.monotonic() + START_TIMEOUT
+        while not os.path.exists(os.path.join(directory, "locked")):
+            check(self.process.poll() is None, "hold_lock ended with %r" % self.process.returncode)
+            check(time.monotonic() < deadline, "hold_lock did not lock the file")
+            time.sleep(0.01)
+
+    def release(self):
+        open(os.path.join(self.directory, "release"), "w").close()
+        check(self.process.wait(timeout=10) == 0, "hold_lock failed")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        if self.process.poll() is None:
+            self.release()
+        return False
+
+
+def save_waits_for_the_lock():
+    """F2 while another program holds the lock: the save waits, the keys typed meanwhile
+    are kept and handled once it is done."""
+    with wine_pane() as pane:
+        started(pane)
+        with LockHeld(pane.dir) as lock:
+            pane.keys("F2")
+            pane.text("12")
+            time.sleep(0.5)
+            check(pane.screen()[DISPLAY - 1] == display("0"), "keys handled during the save")
+            lock.release()
+            rows = pane.wait_for(shows("12"), "12 after the save")
+        wait_file(os.path.join(pane.dir, RESULTS), START_RECORD, "the save after the lock")
+        check_rows(rows, panel_with("12", DEZ, DEG))
+        pane.keys("M-x")
+        ended(pane, 0)
+
+
+def ctrl_c_ends_the_wait():
+    with wine_pane() as pane:
+        started(pane)
+        with LockHeld(pane.dir):
+            pane.keys("F2")
+            time.sleep(0.3)
+            pane.keys("C-c")
+            ended(pane, 0)
+        with open(os.path.join(pane.dir, RESULTS), "rb") as f:
+            check(f.read() == b"", "a record was saved after all")
+
+
 def state_kept(exit_keys, status):
     """The console's modes, cursor and code page as they were, after an end by exit_keys:
     console_state sets them, runs the calculator on its console and records them before and
@@ -270,6 +331,8 @@ CASES = [
     ("F4 to F10 with the markers; Ctrl+Q in Hex and in Dez", modes_and_angles),
     ("F2 with its file", f2_with_its_file),
     ("the window resized", resized),
+    ("a save waits for another program's lock, keys kept", save_waits_for_the_lock),
+    ("Ctrl+C ends the wait for the lock", ctrl_c_ends_the_wait),
     ("a window too small", too_small),
     ("the direct-mode message", direct_mode),
     ("console put back after Alt+X", state_kept(["M-x"], 0)),
@@ -280,11 +343,13 @@ CASES = [
 
 
 def main():
-    global BINARY, CONSOLE_STATE
+    global BINARY, CONSOLE_STATE, HOLD_LOCK
     if len(sys.argv) != 3:
-        print("usage: test_console.py PATH-TO-ZORBIX.EXE PATH-TO-CONSOLE_STATE.EXE", file=sys.stderr)
+        print("usage: test_console.py PATH-TO-ZORBIX.EXE HELPERS-DIRECTORY", file=sys.stderr)
         return 2
-    BINARY, CONSOLE_STATE = (os.path.abspath(a) for a in sys.argv[1:])
+    BINARY = os.path.abspath(sys.argv[1])
+    CONSOLE_STATE = os.path.join(os.path.abspath(sys.argv[2]), "console_state.exe")
+    HOLD_LOCK = os.path.join(os.path.abspath(sys.argv[2]), "hold_lock.exe")
     if shutil.which("wine") is None and os.environ.get("CI") != "true":
         print("skip: wine is not installed")
         return SKIPPED
