@@ -10,8 +10,9 @@ left, which is why the pane is cleared first. A program that wine's cmd runs aft
 output starts where that output left the cursor.
 
 Usage: test_console.py PATH-TO-ZORBIX.EXE HELPERS-DIRECTORY (where console_state.exe and
-hold_lock.exe are), with WINEPREFIX set to a prefix made beforehand. Prints one line per case and "N passed, M failed, K skipped".
-Without wine the cases are skipped (exit status 77), unless CI is "true".
+hold_lock.exe are), with WINEPREFIX set to a prefix made beforehand. Prints one line per
+case and "N passed, M failed, K skipped". Without wine the cases are skipped (exit status
+77), unless CI is "true": then they fail.
 """
 
 import os
@@ -41,7 +42,7 @@ RAD, DEG, GRD = (ANGLE_CELLS[a] for a in ("Rad", "Deg", "Grd"))
 
 # wine shows the console's default attribute, light grey on black, in the pane's own
 # colours; the other colours as their bright SGR foregrounds on the pane's background.
-DEFAULT, LIGHT_BLUE, LIGHT_GREEN, LIGHT_CYAN, LIGHT_RED, YELLOW, WHITE = None, 94, 92, 96, 91, 93, 97
+DEFAULT, LIGHT_BLUE, LIGHT_GREEN, LIGHT_CYAN, LIGHT_RED, YELLOW = None, 94, 92, 96, 91, 93
 
 
 def wine_argv(*program):
@@ -56,6 +57,7 @@ def windows_path(path):
 
 def wine_pane(program=None, height=25, width=80, **kwargs):
     if shutil.which("wine") is None:
+        check(os.environ.get("CI") != "true", "wine is not installed")
         raise Skipped("wine is not installed")
     env = {"WINEDEBUG": "-all", "WINEPREFIX": os.environ["WINEPREFIX"]}
     return Pane(wine_argv(*(program or [BINARY])), width, height, env=env, shell="bash", **kwargs)
