@@ -114,6 +114,17 @@ def panel_and_colours():
         ended(pane, 0)
 
 
+def on_24_rows():
+    """A window of 24 rows holds the panel on rows 1 to 23 and the prompt on row 24."""
+    with wine_pane(height=24) as pane:
+        rows = started(pane)
+        check_rows(rows, AT_START)
+        pane.text("7")
+        pane.wait_for(shows("7"), "7 typed")
+        pane.keys("M-x")
+        ended(pane, 0)
+
+
 def digits_operators_and_editing():
     with wine_pane() as pane:
         started(pane)
@@ -328,6 +339,7 @@ def below_cmd_output(lines, height, top):
 
 CASES = [
     ("the whole panel with its colours; Alt+X", panel_and_colours),
+    ("a window of 24 rows", on_24_rows),
     ("digits, operators, Backspace, Del, Esc; Ctrl+C through the handler", digits_operators_and_editing),
     ("function keys and the error line; Alt+F4", function_keys),
     ("F4 to F10 with the markers; Ctrl+Q in Hex and in Dez", modes_and_angles),
