@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,13 +30,16 @@ namespace {
 struct HeldLock {
   explicit HeldLock(const std::string& path)
       : handle(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, 0, nullptr)) {
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_ALWAYS, 0, nullptr)) {
     OVERLAPPED from{};
     locked = handle != INVALID_HANDLE_VALUE &&
              ::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &from) != 0;
   }
-  ~HeldLock() {
+  ~HeldLock() { close(); }
+  void close() {
     if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+    handle = INVALID_HANDLE_VALUE;
   }
   void release() {
     OVERLAPPED from{};
@@ -78,6 +82,58 @@ TEST_F(ResultsFileTest, TheSaveGoesOnOnceTheLockIsReleased) {
   EXPECT_EQ(waits, 3);
   EXPECT_EQ(readBytes(path), "earlier\r\n" + kStartRecord);
   EXPECT_FALSE(calc.console.closed());
+}
+
+// The other save was the first one and failed: it removed the empty file it had created
+// and let go of the lock. This save then writes to the name, not to the removed file.
+TEST_F(ResultsFileTest, AFileRemovedWhileTheLockWasWaitedForIsOpenedAgain) {
+  {
+    // Windows keeps a removed file open to its handles with its delete pending; wine 8
+    // reports no pending delete, so that a save cannot tell the file was removed.
+    const std::string probe = dir + "/probe";
+    HeldLock open(probe);
+    EXPECT_NE(::DeleteFileA(probe.c_str()), 0);
+    FILE_STANDARD_INFO info{};
+    ::GetFileInformationByHandleEx(open.handle, FileStandardInfo, &info, sizeof info);
+    if (info.DeletePending == FALSE && info.NumberOfLinks > 0) {
+      GTEST_SKIP() << "a removed file's pending delete is not reported here";
+    }
+  }
+  HeldLock other(path);
+  ASSERT_TRUE(other.locked);
+  FileCalls calls;
+  calls.waitForLock = [&](int) {
+    if (other.handle != INVALID_HANDLE_VALUE) {
+      EXPECT_NE(::DeleteFileA(path.c_str()), 0);
+      other.release();
+      other.close();
+    }
+    return true;
+  };
+  saveResults(calc.calc, calls);
+  EXPECT_FALSE(calc.console.closed()) << calc.console.report();
+  EXPECT_EQ(readBytes(path), kStartRecord);
+}
+
+// A save that created the file and then failed leaves no empty file behind; one that found
+// the file there, empty, leaves it.
+TEST_F(ResultsFileTest, AFailedFirstSaveLeavesNoFileButKeepsAnEmptyOneItFound) {
+  FileCalls calls;
+  calls.write = [](HANDLE, const void*, DWORD, DWORD*) {
+    ::SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+  };
+  saveResults(calc.calc, calls);
+  EXPECT_EQ(calc.console.exitStatus(), ENOSPC);
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  CalcHarness again;
+  again.calc.resultsPath = path;
+  writeBytes(path, "");
+  saveResults(again.calc, calls);
+  EXPECT_EQ(again.console.exitStatus(), ENOSPC);
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(readBytes(path), "");
 }
 
 TEST_F(ResultsFileTest, TheNulDeviceTakesNoSave) {

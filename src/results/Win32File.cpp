@@ -14,6 +14,8 @@
 namespace zorbix::results {
 namespace {
 
+constexpr int kOpenAttempts = 8;  // opens of a name removed under a waiting save, at most
+
 // A handle that is closed when it goes out of scope, unless released.
 class Handle {
  public:
@@ -24,6 +26,10 @@ class Handle {
   bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
   HANDLE get() const { return handle_; }
   HANDLE release() { HANDLE h = handle_; handle_ = INVALID_HANDLE_VALUE; return h; }
+  void reset(HANDLE handle) {
+    if (valid()) ::CloseHandle(handle_);
+    handle_ = handle;
+  }
 
  private:
   HANDLE handle_;
@@ -106,6 +112,34 @@ int writeAll(const FileCalls& calls, HANDLE file, std::string_view bytes) {
   return 0;
 }
 
+// The file a failed first save removed (on Windows its delete is pending until every handle
+// of it is closed; wine takes the name away at once): it is no longer the results file.
+bool removed(HANDLE file) {
+  FILE_STANDARD_INFO info{};
+  return ::GetFileInformationByHandleEx(file, FileStandardInfo, &info, sizeof info) != 0 &&
+         (info.DeletePending != FALSE || info.NumberOfLinks == 0);
+}
+
+// Removes the name if it still names the open file, and the file is empty, while the save
+// holds the lock: the name goes once every handle of it is closed.
+void removeIfSame(const std::string& path, HANDLE file) {
+  const Handle named(::CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, 0, nullptr));
+  BY_HANDLE_FILE_INFORMATION a{};
+  BY_HANDLE_FILE_INFORMATION b{};
+  if (!named.valid() || ::GetFileInformationByHandle(named.get(), &a) == 0 ||
+      ::GetFileInformationByHandle(file, &b) == 0) {
+    return;
+  }
+  if (a.dwVolumeSerialNumber != b.dwVolumeSerialNumber || a.nFileIndexHigh != b.nFileIndexHigh ||
+      a.nFileIndexLow != b.nFileIndexLow || b.nFileSizeHigh != 0 || b.nFileSizeLow != 0) {
+    return;
+  }
+  FILE_DISPOSITION_INFO remove{TRUE};
+  ::SetFileInformationByHandle(named.get(), FileDispositionInfo, &remove, sizeof remove);
+}
+
 // The whole file, exclusively, without blocking on it: while another save holds it, the
 // save waits in short steps, and the wait may give it up. Where the file system has no
 // locks, the save goes on unlocked. False: given up.
@@ -145,12 +179,28 @@ void saveResults(Calculator& calc, const FileCalls& calls) {
 
   // Step 1: open. A file that can be neither opened nor created is no save and no message;
   // so is anything but a regular file.
+  // Step 2: lock. A save given up while waiting writes nothing. A file that a failed first
+  // save removed while this one waited for its lock is no longer the results file: the
+  // save opens the name again, once the other handles of the removed file are closed (till
+  // then the name cannot be opened).
   bool created = false;
-  Handle file(openForAppend(path, created));
-  if (!file.valid() || !regularFile(file.get())) return;
-
-  // Step 2: lock. A save given up while waiting writes nothing.
-  if (!lockFile(calls, file.get())) return;
+  Handle file;
+  bool reopening = false;
+  int step = 1;
+  for (int attempt = 0;; ++attempt) {
+    Handle opened(openForAppend(path, created));
+    if (!opened.valid()) {
+      const bool pending = reopening && ::GetLastError() == ERROR_ACCESS_DENIED;
+      if (!pending || attempt >= kOpenAttempts - 1 || !waitForLockStep(calls, step)) return;
+      continue;
+    }
+    if (!regularFile(opened.get()) || !lockFile(calls, opened.get())) return;
+    if (!removed(opened.get()) || attempt >= kOpenAttempts - 1) {
+      file.reset(opened.release());
+      break;
+    }
+    reopening = true;
+  }
   LONGLONG size = 0;
   if (!fileSize(file.get(), size)) return;
 
@@ -180,7 +230,11 @@ void saveResults(Calculator& calc, const FileCalls& calls) {
   Handle keep(second);
   if (error == 0 && calls.close(file.release()) == 0) error = lastErrno();
   const HANDLE undoOn = keep.valid() ? keep.get() : file.get();
-  if (error != 0 && undoOn != INVALID_HANDLE_VALUE) restore(calls, undoOn, length, tail);
+  if (error != 0 && undoOn != INVALID_HANDLE_VALUE) {
+    restore(calls, undoOn, length, tail);
+    // A file this save created, still empty, goes again: the directory is as it was.
+    if (created && length == 0) removeIfSame(path, undoOn);
+  }
   if (undoOn != INVALID_HANDLE_VALUE) unlockFile(undoOn);
   if (error != 0) calc.console.close(error, failureReport(path, error));
 }
