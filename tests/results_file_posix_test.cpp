@@ -182,6 +182,22 @@ TEST_F(ResultsFileTest, TheSaveGoesOnOnceTheLockIsReleased) {
   EXPECT_FALSE(calc.console.closed());
 }
 
+// The other save was the first one and failed: it removed the empty file it had created
+// and let go of the lock. This save then writes to the name, not to the removed file.
+TEST_F(ResultsFileTest, AFileRemovedWhileTheLockWasWaitedForIsOpenedAgain) {
+  HeldLock other(path);
+  ASSERT_TRUE(other.locked);
+  FileCalls calls;
+  calls.waitForLock = [&](int) {
+    ::unlink(path.c_str());
+    other.release();
+    return true;
+  };
+  saveResults(calc.calc, calls);
+  EXPECT_FALSE(calc.console.closed()) << calc.console.report();
+  EXPECT_EQ(readBytes(path), kStartRecord);
+}
+
 // A FIFO with a reader opens, but takes no record: nothing reaches the reader.
 TEST_F(ResultsFileTest, FifoWithAReaderGetsNothing) {
   ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
@@ -220,6 +236,20 @@ TEST_F(ResultsFileTest, RegressionPartRecordLeftOnFullDisk) {
   calc.state().x = 2;
   EXPECT_EQ(saveWithSizeLimit(calc, static_cast<off_t>(earlier.size()) + 10), EFBIG);
   EXPECT_EQ(readBytes(path), earlier);
+}
+
+// Before, the file that the failed save had created stayed behind, empty.
+TEST_F(ResultsFileTest, RegressionFailedFirstSaveLeavesNoFile) {
+  EXPECT_EQ(saveWithSizeLimit(calc, 20), EFBIG);
+  EXPECT_FALSE(fs::exists(path));
+}
+
+// A file that was there, empty, stays: only what the save created goes.
+TEST_F(ResultsFileTest, FailedSaveKeepsAnEmptyFileItFound) {
+  writeBytes(path, "");
+  EXPECT_EQ(saveWithSizeLimit(calc, 20), EFBIG);
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_EQ(readBytes(path), "");
 }
 
 TEST_F(ResultsFileTest, FullDiskEndsProgramWithItsErrno) {
@@ -293,27 +323,9 @@ TEST_F(ResultsFileTest, AppendOnlyFileRefusingTheCutIsLeftAlone) {
   EXPECT_EQ(readBytes(path), earlier);
 }
 
-// Faults that a real disk gives rarely: each call of the save made to fail in turn.
-struct FaultCase {
-  const char* name;
-  std::function<void(FileCalls&)> inject;
-  int status;
-};
-
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
-
 class InjectedFault : public ResultsFileTest, public testing::WithParamInterface<FaultCase> {};
 
-TEST_P(InjectedFault, EndsProgramAndLeavesEarlierBytes) {
-  const std::string earlier = "earlier\r\n" + kStartRecord + "tail" + kMark;
-  writeBytes(path, earlier);
-  FileCalls calls;
-  GetParam().inject(calls);
-  saveResults(calc.calc, calls);
-  ASSERT_TRUE(calc.console.closed());
-  EXPECT_EQ(calc.console.exitStatus(), GetParam().status);
-  EXPECT_EQ(readBytes(path), earlier);
-}
+TEST_P(InjectedFault, EndsProgramAndLeavesEarlierBytes) { expectFaultLeavesEarlierBytes(GetParam()); }
 
 int failWith(int error) {
   errno = error;

@@ -178,29 +178,9 @@ TEST_F(ResultsFileTest, AReadOnlyFileIsSkippedSilently) {
   EXPECT_EQ(readBytes(path), "earlier\r\n");
 }
 
-// Faults that a real disk gives rarely: each call of the save made to fail in turn, with
-// the Win32 error of a cause whose POSIX errno becomes the status.
-struct FaultCase {
-  const char* name;
-  std::function<void(FileCalls&)> inject;
-  int status;
-};
-
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
-
 class InjectedFault : public ResultsFileTest, public testing::WithParamInterface<FaultCase> {};
 
-TEST_P(InjectedFault, EndsProgramAndLeavesEarlierBytes) {
-  const std::string earlier = "earlier\r\n" + kStartRecord + "tail" + kMark;
-  writeBytes(path, earlier);
-  FileCalls calls;
-  GetParam().inject(calls);
-  saveResults(calc.calc, calls);
-  ASSERT_TRUE(calc.console.closed());
-  EXPECT_EQ(calc.console.exitStatus(), GetParam().status);
-  EXPECT_NE(calc.console.report().find(path), std::string::npos) << calc.console.report();
-  EXPECT_EQ(readBytes(path), earlier);
-}
+TEST_P(InjectedFault, EndsProgramAndLeavesEarlierBytes) { expectFaultLeavesEarlierBytes(GetParam()); }
 
 BOOL failWith(DWORD error) {
   ::SetLastError(error);

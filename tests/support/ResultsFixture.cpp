@@ -119,6 +119,18 @@ void ResultsFileTest::expectNothingSaved(const std::string& savePath) {
   EXPECT_TRUE(stateFields(calc.state()) == stateFields(before));
 }
 
+void ResultsFileTest::expectFaultLeavesEarlierBytes(const FaultCase& fault) {
+  const std::string earlier = "earlier\r\n" + kStartRecord + "tail" + kMark;
+  writeBytes(path, earlier);
+  zorbix::results::FileCalls calls;
+  fault.inject(calls);
+  zorbix::results::saveResults(calc.calc, calls);
+  ASSERT_TRUE(calc.console.closed());
+  EXPECT_EQ(calc.console.exitStatus(), fault.status);
+  EXPECT_NE(calc.console.report().find(path), std::string::npos) << calc.console.report();
+  EXPECT_EQ(readBytes(path), earlier);
+}
+
 std::string ResultsFileTest::record() const { return zorbix::results::resultsRecord(calc.calc.state); }
 
 }  // namespace testing_support

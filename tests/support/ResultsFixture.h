@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "results/FileCalls.h"
 #include "shell/state/CalcState.h"
 #include "support/CalcHarness.h"
 
@@ -39,6 +42,16 @@ std::vector<std::string> splitRecords(const std::string& bytes, std::string& res
 // last record, and each record one of expected (record: how many times), none left over.
 void expectWholeRecords(const std::string& bytes, std::map<std::string, int> expected);
 
+// Faults that a real disk gives rarely: each call of the save made to fail in turn, and
+// the status the program then ends with.
+struct FaultCase {
+  const char* name;
+  std::function<void(zorbix::results::FileCalls&)> inject;
+  int status;
+};
+
+inline void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
 // A fresh directory per test; the results file goes inside it (no change of the current
 // directory: tests run in parallel). Permissions are opened up again before removal.
 class ResultsFileTest : public testing::Test {
@@ -49,6 +62,9 @@ class ResultsFileTest : public testing::Test {
   std::string record() const;
   // Saves to the path given, which takes no save: nothing changes, nothing is said.
   void expectNothingSaved(const std::string& savePath);
+  // Saves with the fault injected over earlier content that ends in a mark: the program
+  // ends with the fault's status, names the file in its report, and the bytes stay.
+  void expectFaultLeavesEarlierBytes(const FaultCase& fault);
 
   std::string dir;
   std::string path;

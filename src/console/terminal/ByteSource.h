@@ -25,6 +25,9 @@ class ByteSource {
   virtual int endingStatus() const = 0;
   // True once after a disturbance: the window was resized, or the program continued.
   virtual bool takeDisturbance() = 0;
+  // Once the input ended (a read gave 0 or an error): the status of a hang-up if that end
+  // was one (a terminal that went away), else 0.
+  virtual int hangUpStatus() const { return 0; }
 };
 
 }  // namespace zorbix::console

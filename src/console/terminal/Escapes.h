@@ -28,6 +28,18 @@ inline constexpr std::string_view kCursorHome = "\x1b[H";  // CUP to row 1, colu
 // The terminal's own attributes again (on exit, and before scrolling so new rows get the
 // user's background).
 inline constexpr std::string_view kDefaultAttributes = "\x1b[0m";
+
+// Row 1 erased (EL) when the window became too small for the panel or big enough again
+// (not ESC [ H ESC [ J, which tmux takes for a clear and keeps in its history).
+inline constexpr std::string_view kEraseLine = "\x1b[K";
+// Reverse video on and off (SGR 7, 27), for the cell under the cursor where the renderer
+// shows the cursor itself.
+inline constexpr std::string_view kReverseOn = "\x1b[7m";
+inline constexpr std::string_view kReverseOff = "\x1b[27m";
+// The terminal's cursor hidden and shown again (DECTCEM), as a key mode, only for
+// rxvt-unicode (see TerminalQueries.h).
+inline constexpr std::string_view kHideCursor = "\x1b[?25l";
+inline constexpr std::string_view kShowCursor = "\x1b[?25h";
 // The start of the first colour after the terminal's own attributes: reset, then the
 // foreground ("ESC [ 0 ; f ; 40 m").
 inline constexpr std::string_view kResetThenForeground = "\x1b[0;";

@@ -60,7 +60,7 @@ bool TerminalKeys::waitAside(int milliseconds) {
 }
 
 bool TerminalKeys::endWaiting() const {
-  if (source_.endingStatus() != 0) return true;
+  if (source_.endingStatus() != 0 || (endOfInput_ && hungUp_)) return true;
   return std::any_of(kept_.begin(), kept_.end(), [](const DosKey& key) {
     return key.kind == DosKey::Kind::Break || (key.kind == DosKey::Kind::Char && key.code == 3);
   });
@@ -71,12 +71,13 @@ void TerminalKeys::readInput() {
   const long n = source_.read(buffer, sizeof buffer);
   if (n > 0) {
     decoder_.push(std::string_view(buffer, static_cast<std::size_t>(n)));
-  } else if (n == 0) {
+  } else if (n == 0 || n == ByteSource::kReadError) {
+    // A terminal that went away reads as the end of the input (or EIO), often before its
+    // SIGHUP arrives, if one comes at all: a hang-up all the same.
+    const int hangUp = source_.hangUpStatus();
     endOfInput_ = true;
-    status_ = 0;
-  } else if (n == ByteSource::kReadError) {
-    endOfInput_ = true;
-    status_ = 1;
+    hungUp_ = hangUp != 0;
+    status_ = hungUp_ ? hangUp : n == 0 ? 0 : 1;
   }
 }
 

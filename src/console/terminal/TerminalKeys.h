@@ -1,9 +1,11 @@
 // Keys from a terminal or a pipe: bytes read from a byte source and decoded into the keys
 // of a PC keyboard.
 //
-// How the input ends (closedStatus): end of input (read gives 0) 0; a read error (EIO when
-// the terminal went away) 1; an ending event the status the source gives for it (a
-// terminating signal 128 + its number: SIGHUP 129, SIGINT 130, SIGQUIT 131, SIGTERM 143).
+// How the input ends (closedStatus): end of input (read gives 0) 0; the terminal hung up
+// (it went away: the read gives 0 or EIO and the terminal reports the hang-up), 129 as for
+// SIGHUP, whether that signal comes or not; another read error 1; an ending event the
+// status the source gives for it (a terminating signal 128 + its number: SIGHUP 129,
+// SIGINT 130, SIGQUIT 131, SIGTERM 143).
 #pragma once
 
 #include <cstddef>
@@ -53,6 +55,7 @@ class TerminalKeys : public KeyInput {
   bool needMore_ = false;    // the decoder holds the start of a sequence: wait only a while
   bool force_ = false;       // the decoder's wait passed without more bytes
   bool endOfInput_ = false;  // no more bytes will come; status_ says why
+  bool hungUp_ = false;      // that end was a hang-up
   bool closed_ = false;
   int status_ = 0;
 };

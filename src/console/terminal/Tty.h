@@ -27,7 +27,8 @@ bool windowSize(int fd, Size& size);
 // True when the driver turns LF into CR LF on output to fd (OPOST with ONLCR).
 bool lineFeedReturns(int fd);
 
-// Installs the signal handlers and the atexit handler. resetFd is where
+// Installs the signal handlers and the atexit handler, and ignores SIGXFSZ (so that a
+// write beyond the file size limit fails with EFBIG). resetFd is where
 // they send the attribute reset on an abnormal way out (-1: the output is no terminal).
 void installSignalHandlers(int resetFd);
 
@@ -60,18 +61,23 @@ enum class Wait { Ready, Timeout, Interrupted };
 // time and the signals alone.
 Wait waitForInput(int fd, int timeoutMs, bool wakeOnDisturbance);
 
+// True when the terminal on fd has hung up (its other end closed).
+bool hungUp(int fd);
+
 // The key input's bytes from a descriptor, its waits ended by the terminating signals and
-// woken by a resize or a continue.
+// woken by a resize or a continue; a terminal's end that was a hang-up gives 129.
 class DescriptorSource : public ByteSource {
  public:
-  explicit DescriptorSource(int fd) : fd_(fd) {}
+  explicit DescriptorSource(int fd);
   Wait wait(int timeoutMs, bool withInput, bool wakeOnDisturbance) override;
   long read(char* buffer, std::size_t size) override;
   int endingStatus() const override;
   bool takeDisturbance() override;
+  int hangUpStatus() const override;
 
  private:
   int fd_;
+  bool terminal_;  // the input is a terminal, which can hang up
 };
 
 // Writes all of bytes, through partial writes and interruptions. False on an error.
