@@ -4,7 +4,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
 .PHONY: all deps build run test sanitize fuzz bench install clean soft test-soft aarch64 test-aarch64 \
-	compare-aarch64 differential no-x87 windows-deps windows-libs windows test-windows compare-windows
+	compare-aarch64 differential no-x87 windows-deps windows-libs windows test-windows e2e-windows \
+	compare-windows
 
 all: build
 
@@ -144,6 +145,12 @@ $(WIN_BUILD)/wineprefix/system.reg:
 test-windows: windows $(WIN_BUILD)/wineprefix/system.reg
 	$(WINE_ENV) cmake --build $(WIN_BUILD) -j $(JOBS)
 	$(WINE_ENV) ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS) -LE e2e --timeout 300
+
+# The console back end end to end: zorbix.exe on wine's console in tmux panes.
+e2e-windows: windows $(WIN_BUILD)/wineprefix/system.reg
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target console_state hold_lock
+	$(WINE_ENV) JOBS=$(JOBS) python3 tests/windows/test_console.py $(WIN_BUILD)/zorbix.exe \
+	  $(WIN_BUILD)/tests
 
 compare-windows: build windows $(WIN_BUILD)/wineprefix/system.reg
 	$(WINE_ENV) python3 tests/platform/compare_builds.py --native $(BUILD)/zorbix --random $(CORPUS_RANDOM) \

@@ -17,37 +17,18 @@
 #include "console/screen/KeyInput.h"
 #include "console/terminal/TerminalKeys.h"
 #include "console/terminal/Tty.h"
+#include "support/Pipe.h"
 #include "support/PrintKey.h"
 
 using namespace zorbix;
 
 using console::TerminalKeys;
+using testing_support::Pipe;
 
 namespace {
 
 // ---------------------------------------------------------------------------------------
 // Keys from a pipe.
-
-struct Pipe {
-  int read = -1;
-  int write = -1;
-  Pipe() {
-    int fds[2];
-    if (::pipe(fds) == 0) {
-      read = fds[0];
-      write = fds[1];
-    }
-  }
-  ~Pipe() {
-    if (read >= 0) ::close(read);
-    closeWrite();
-  }
-  void send(const std::string& bytes) { ASSERT_TRUE(console::tty::writeAll(write, bytes)); }
-  void closeWrite() {
-    if (write >= 0) ::close(write);
-    write = -1;
-  }
-};
 
 using Key = console::Key;
 constexpr Key kClosed{Key::Kind::Closed, 0};
@@ -70,7 +51,7 @@ TEST(TerminalKeys, CharactersThenEndOfInputWithStatusZero) {
   int waits = 0;
   console::tty::DescriptorSource source(pipe.read);
   TerminalKeys keys(source);
-  pipe.send("12");
+  ASSERT_TRUE(pipe.send("12"));
   pipe.closeWrite();
   EXPECT_EQ(nextKey(keys, &waits), character('1'));
   EXPECT_EQ(waits, 1);  // the screen is shown before the first wait...
@@ -87,7 +68,7 @@ TEST(TerminalKeys, APasteIsShownOnlyAFewTimes) {
   console::tty::DescriptorSource source(pipe.read);
   TerminalKeys keys(source);
   const std::string paste(20000, '5');
-  pipe.send(paste);
+  ASSERT_TRUE(pipe.send(paste));
   pipe.closeWrite();
   int count = 0;
   while (nextKey(keys, &waits) == character('5')) ++count;
@@ -100,7 +81,7 @@ TEST(TerminalKeys, TypeAheadComesFirst) {
   console::tty::DescriptorSource source(pipe.read);
   TerminalKeys keys(source);
   keys.push("ab");
-  pipe.send("c");
+  ASSERT_TRUE(pipe.send("c"));
   pipe.closeWrite();
   EXPECT_EQ(nextKey(keys), character('a'));
   EXPECT_EQ(nextKey(keys), character('b'));
@@ -112,7 +93,7 @@ TEST(TerminalKeys, ExtendedKeyIsOneKeyWithItsScanCode) {
   Pipe pipe;
   console::tty::DescriptorSource source(pipe.read);
   TerminalKeys keys(source);
-  pipe.send("\x1b[19~7");  // F8 as xterm and tmux send it, then a digit
+  ASSERT_TRUE(pipe.send("\x1b[19~7"));  // F8 as xterm and tmux send it, then a digit
   pipe.closeWrite();
   EXPECT_EQ(nextKey(keys), extended(66));
   EXPECT_EQ(nextKey(keys), character('7'));
@@ -189,7 +170,7 @@ TEST(TerminalKeys, ResizeWhileWaitingIsReportedAndReadingGoesOn) {
         console::tty::DescriptorSource source(input.read);
         TerminalKeys keys(source, [&] {
           ++disturbed;
-          input.send("x");  // a key after the resize
+          ASSERT_TRUE(input.send("x"));  // a key after the resize
         });
         ::raise(SIGWINCH);
         [[maybe_unused]] ssize_t n = ::write(readyFd, "r", 1);
@@ -219,7 +200,7 @@ TEST(TerminalKeys, WaitingAsideKeepsTheKeysAndEndsOnCtrlCOrCtrlBackslash) {
     Pipe pipe;
     console::tty::DescriptorSource source(pipe.read);
     TerminalKeys keys(source);
-    if (!c.bytes.empty()) pipe.send(c.bytes);
+    ASSERT_TRUE(pipe.send(c.bytes)) << c.name;
     EXPECT_EQ(keys.waitAside(10), c.goOn) << c.name;
     EXPECT_EQ(keys.waitAside(10), c.goOn) << c.name << " (again)";
     pipe.closeWrite();

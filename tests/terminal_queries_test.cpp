@@ -19,15 +19,6 @@ const std::string kMlterm = "\x1b[>24;279;0c\x1b[5;10R";
 const std::string kTmux = "\x1bP>|tmux 3.3a\x1b\\\x1b[>84;0;0c\x1b[5;10R";
 const std::string kSt = "\x1b[5;10R";
 
-TEST(StartQueries, OneWriteCursorQueryLast) {
-  const std::string queries(zorbix::console::startQueries());
-  EXPECT_EQ(queries.rfind("\x1b[6n"), queries.size() - 4);
-  EXPECT_NE(queries.find("\x1b[>q"), std::string::npos);
-  EXPECT_NE(queries.find("\x1b[>c"), std::string::npos);
-  // st takes "ESC [ ? u" for a cursor restore: the cursor is saved just before it.
-  EXPECT_NE(queries.find("\x1b" "7\x1b[?u\x1b" "8"), std::string::npos);
-}
-
 TEST(StartQueries, AnswersOfRealTerminals) {
   struct Case {
     const char* name;

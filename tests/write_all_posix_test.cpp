@@ -11,27 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "support/Pipe.h"
 #include "system/posix/WriteAll.h"
 
 namespace {
 
+using testing_support::Pipe;
 using zorbix::posix::writeAll;
-
-struct Pipe {
-  int read = -1;
-  int write = -1;
-  Pipe() {
-    int fds[2];
-    if (::pipe(fds) == 0) {
-      read = fds[0];
-      write = fds[1];
-    }
-  }
-  ~Pipe() {
-    if (read >= 0) ::close(read);
-    if (write >= 0) ::close(write);
-  }
-};
 
 std::string drain(int fd) {
   std::string got;
@@ -74,8 +60,7 @@ TEST(WriteAll, GoesOnAfterShortWritesInterruptionsAndWaitsOrFails) {
     Pipe pipe;
     Scripted write{c.steps};
     EXPECT_EQ(writeAll(pipe.write, text, std::ref(write)), c.result) << c.name;
-    ::close(pipe.write);
-    pipe.write = -1;
+    pipe.closeWrite();
     EXPECT_EQ(drain(pipe.read), c.written) << c.name;
   }
 }
@@ -91,11 +76,9 @@ TEST(WriteAll, WaitsWhileANonBlockingPipeIsFull) {
     ::usleep(100000);  // the writer meets a full pipe first
     ::_exit(drain(pipe.read) == text ? 0 : 1);
   }
-  ::close(pipe.read);
-  pipe.read = -1;
+  pipe.closeRead();
   EXPECT_EQ(writeAll(pipe.write, text), 0);
-  ::close(pipe.write);
-  pipe.write = -1;
+  pipe.closeWrite();
   int status = 0;
   ASSERT_EQ(::waitpid(reader, &status, 0), reader);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader got other bytes";
@@ -110,8 +93,7 @@ TEST(WriteAll, GivesUpWhenAFullPipeTakesNothingForASecond) {
 
 TEST(WriteAll, ReportsTheErrorOfAClosedPipe) {
   Pipe pipe;
-  ::close(pipe.read);
-  pipe.read = -1;
+  pipe.closeRead();
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   struct sigaction old {};

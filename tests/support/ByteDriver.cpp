@@ -105,6 +105,8 @@ DriveResult driveBytes(std::string_view bytes, const console::KeyTraits& traits)
     result.failure = check(calc, displayRow);
   }
   if (result.failure.empty()) result.failure = check(calc, displayRow);
+  result.display = screen.text(displayRow, kFieldFirstColumn, kFieldLastColumn);
+  result.display.erase(0, std::min(result.display.find_first_not_of(' '), result.display.size()));
   result.keys = keys.count;
   result.ended = !keys.closed;
   return result;

@@ -1,5 +1,6 @@
-// Start-up, the key loop, the extended keys, the routing of every key by number mode, and
-// the handing of an awaited key to the step that waits for it.
+// Start-up, the key loop's turn (read a key, render the frame, route the key), the routing
+// tables of every number mode and of the extended keys, and the handing of an awaited key
+// to the step that waits for it.
 #include "shell/loop/KeyLoop.h"
 
 #include <array>
