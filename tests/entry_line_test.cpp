@@ -39,6 +39,12 @@ TEST(EntryLine, TypingAndEditing) {
       {"1 2 #", "-12", "-12"},
       {"1 2 # #", "12", "12"},
       {"0 #", "0", "0"},
+      // "#" makes a shown result the entry: a second separator is refused as while typing.
+      {"1 . 5 + 1 = # . 5", "-2.55", "-2.55"},
+      {"1 . 5 + 1 = # <BS> <BS> . 5", "-2.5", "-2.5"},  // deleting the point frees it
+      {"2 + 1 = # . 5", "-3.5", "-3.5"},
+      {"<F7> 1 : 3 0 + 0 : 1 5 = # :", "-1.45", "-1.45"},
+      {"<F7> 1 + 1 = # :", "-2:", "-2:"},
       {"0 . #", "-0.", "-0."},
       {"3 . 5 <Esc>", "0", "0"},
       {"3 . 5 <Esc> .", "0.", "0."},
@@ -75,17 +81,37 @@ TEST(EntryLine, DigitLimitsPerMode) {
   }
 }
 
-TEST(EntryLine, SignAndSeparatorGoBeyondTheLimitButStayInTheField) {
+// An entry longer than the field keeps its end in view and shows the cut: the sign stays,
+// "«" (code page 437's 174) stands for what is cut off. Before, the field showed the last
+// 63 characters: 63 digits and "#" looked positive, 63 digits and "." lost a digit.
+TEST(EntryLine, RegressionLongEntryKeepsItsSignAndShowsTheCut) {
+  const std::string nines(63, '9');
+  const std::string cut = "\xae";
+  struct Case {
+    std::string keys;
+    std::string puffer;
+    std::string field;  // all 63 cells
+  };
+  const Case cases[] = {
+      {nines, nines, nines},                                                 // fits: no cut
+      {nines + " #", "-" + nines, "-" + cut + nines.substr(2)},
+      {nines + " .", nines + ".", cut + nines.substr(2) + "."},
+      {nines + " . #", "-" + nines + ".", "-" + cut + nines.substr(3) + "."},
+      {nines + " . # <BS>", "-" + nines, "-" + cut + nines.substr(2)},
+      {nines + " . <BS>", nines, nines},                                     // back to 63
+  };
+  for (const Case& c : cases) {
+    CalcHarness h;
+    h.press(c.keys);
+    EXPECT_EQ(h.state().puffer, c.puffer) << c.keys;
+    EXPECT_EQ(h.field(), c.field) << c.keys;
+    EXPECT_EQ(h.rowText(4, 1, 8), "     │ │") << c.keys;  // nothing left of column 9
+    EXPECT_EQ(h.rowText(4, 72, 75), " │ │") << c.keys;
+    EXPECT_EQ(h.screen.whereX(), 72) << c.keys;
+  }
   CalcHarness h;
-  h.press(std::string(63, '9') + " . #");
-  const std::string entry = "-" + std::string(63, '9') + ".";
-  EXPECT_EQ(h.state().puffer, entry);
-  // The field shows the last 63 characters; nothing is written left of column 9.
-  EXPECT_EQ(h.field(), entry.substr(entry.size() - 63));
-  EXPECT_EQ(h.rowText(4, 1, 8), "     │ │");
-  EXPECT_EQ(h.rowText(4, 72, 75), " │ │");
-  EXPECT_EQ(h.screen.whereX(), 72);
-  EXPECT_LT(h.state().x, -9e62L);
+  h.press(nines + " . #");
+  EXPECT_LT(h.state().x, -9e62L);  // the whole text is the value
 }
 
 TEST(EntryLine, SignTogglesTheValueToo) {

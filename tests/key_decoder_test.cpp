@@ -339,6 +339,21 @@ TEST(KeyDecoderKonsoleTmuxScreen, OwnForms) {
   });
 }
 
+// Terminology sends its modified F1-F4 as the SS3 form behind a "[". Before, Alt+F4 typed
+// 3 and S (the arc sine).
+TEST(KeyDecoderTerminology, RegressionModifiedF1ToF4) {
+  expectCases({
+      {"ESC [ O 3 S", {ext(107)}},         // Alt+F4
+      {"ESC [ O 3 Q", {ext(105)}},         // Alt+F2
+      {"ESC [ O 2 P", {ext(84)}},          // Shift+F1
+      {"ESC [ O 5 R", {ext(96)}},          // Ctrl+F3
+      {"ESC [ O 3 S 7", {ext(107), ch('7')}},
+      {"ESC [ O 6 S", {}},                 // Ctrl+Shift+F4: no PC code
+      {"ESC [ O +", {ch('+')}},            // a focus report and a key
+      {"ESC [ O", {}},                     // a focus report alone
+  });
+}
+
 TEST(KeyDecoderAlt, LettersAndDigits) {
   constexpr std::string_view kLetters = "qwertyuiopasdfghjklzxcvbnm";
   constexpr int kScans[] = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 31, 32,

@@ -415,6 +415,22 @@ TEST_F(ResultsFileTest, TheSaveGoesOnOnceTheLockIsReleased) {
   EXPECT_FALSE(calc.console.closed());
 }
 
+// The other save was the first one and failed: it removed the empty file it had created
+// and let go of the lock. This save then writes to the name, not to the removed file.
+TEST_F(ResultsFileTest, AFileRemovedWhileTheLockWasWaitedForIsOpenedAgain) {
+  HeldLock other(path);
+  ASSERT_TRUE(other.locked);
+  FileCalls calls;
+  calls.waitForLock = [&](int) {
+    ::unlink(path.c_str());
+    other.release();
+    return true;
+  };
+  saveResults(calc.calc, calls);
+  EXPECT_FALSE(calc.console.closed()) << calc.console.report();
+  EXPECT_EQ(readBytes(path), kStartRecord);
+}
+
 TEST_F(ResultsFileTest, AFreeLockIsNotWaitedFor) {
   bool waited = false;
   calc.calc.waitAside = [&waited](int) { return waited = true, true; };
@@ -461,6 +477,20 @@ TEST_F(ResultsFileTest, RegressionPartRecordLeftOnFullDisk) {
   calc.state().x = 2;
   EXPECT_EQ(saveWithSizeLimit(calc, static_cast<off_t>(earlier.size()) + 10), EFBIG);
   EXPECT_EQ(readBytes(path), earlier);
+}
+
+// Before, the file that the failed save had created stayed behind, empty.
+TEST_F(ResultsFileTest, RegressionFailedFirstSaveLeavesNoFile) {
+  EXPECT_EQ(saveWithSizeLimit(calc, 20), EFBIG);
+  EXPECT_FALSE(fs::exists(path));
+}
+
+// A file that was there, empty, stays: only what the save created goes.
+TEST_F(ResultsFileTest, FailedSaveKeepsAnEmptyFileItFound) {
+  writeBytes(path, "");
+  EXPECT_EQ(saveWithSizeLimit(calc, 20), EFBIG);
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_EQ(readBytes(path), "");
 }
 
 TEST_F(ResultsFileTest, FullDiskEndsProgramWithItsErrno) {

@@ -149,6 +149,10 @@ TEST(KeyModes, AskedOnlyOfTerminalsThatHonourThem) {
       {"st", kSt, "st-256color", "\x1b=", "\x1b>", {.csiPIsDelete = true}},
       {"st by its short name", kSt, "st", "\x1b=", "\x1b>", {.csiPIsDelete = true}},
       {"a name that starts alike", kSt, "stterm-like", "", "", kNone},
+      {"rxvt-unicode", "\x1b[>85;95;0c\x1b[5;10R", "rxvt-unicode-256color", "\x1b[?25l",
+       "\x1b[?25h", kNone},
+      {"another terminal of kind 85", "\x1bP>|other(1)\x1b\\\x1b[>85;1;0c\x1b[5;10R",
+       "xterm", "", "", kNone},
   };
   for (const Case& c : cases) {
     TerminalAnswers answers;
@@ -158,6 +162,7 @@ TEST(KeyModes, AskedOnlyOfTerminalsThatHonourThem) {
     EXPECT_EQ(modes.on, c.on) << c.name;
     EXPECT_EQ(modes.off, c.off) << c.name;
     EXPECT_EQ(modes.traits, c.traits) << c.name;
+    EXPECT_EQ(modes.drawsCursor, c.on == "\x1b[?25l") << c.name;  // the cursor hidden is drawn
   }
   // No answer at all (the cursor wait ran out): nothing is asked.
   const KeyModes none = zorbix::console::keyModesFor(TerminalAnswers{}, "xterm-256color");

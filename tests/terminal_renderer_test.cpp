@@ -37,6 +37,7 @@ class Vt {
     int bg = -1;
     bool drawn = false;   // written by the bytes under test
     bool erased = false;  // blanked by an erase of the bytes under test
+    bool reversed = false;  // written in reverse video
   };
 
   Vt(int rows, int cols, bool lineFeedReturns = false)
@@ -181,6 +182,13 @@ class Vt {
       case 'm':
         for (int p : params) sgr(p < 0 ? 0 : p);
         break;
+      case 'K': {  // erase to the end of the row
+        if (param(0, 0) != 0) error("erase other than to the right");
+        if (bg_ != -1) error("erase on the program's background");
+        for (int c = col_; c <= cols_; ++c) grid_[index(c, row_)] = {" ", -1, -1, false, true};
+        pending_ = false;
+        break;
+      }
       case 'J': {  // erase below: from the cursor to the end of the screen
         if (param(0, 0) != 0) error("erase other than below");
         if (bg_ != -1) error("erase on the program's background");
@@ -200,10 +208,13 @@ class Vt {
     if (p == 0) {
       fg_ = -1;
       bg_ = -1;
+      reversed_ = false;
     } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
       fg_ = p;
     } else if (p == 40) {
       bg_ = 40;
+    } else if (p == 7 || p == 27) {
+      reversed_ = p == 7;
     } else {
       error("unexpected SGR " + std::to_string(p));
     }
@@ -223,7 +234,7 @@ class Vt {
       lineFeed();
       pending_ = false;
     }
-    grid_[index(col_, row_)] = {g, fg_, bg_, true};
+    grid_[index(col_, row_)] = {g, fg_, bg_, true, false, reversed_};
     if (col_ == cols_) {
       pending_ = true;
     } else {
@@ -257,6 +268,7 @@ class Vt {
   bool graphics_ = false;
   int fg_ = -1;
   int bg_ = -1;
+  bool reversed_ = false;
   std::vector<std::string> scrollback_;
   std::vector<std::string> errors_;
 };
@@ -759,6 +771,113 @@ TEST(RendererRepaint, AfterAResizeTheRowsBelowTheDrawingAreErasedOnce) {
   EXPECT_FALSE(vt.at(80, 23).erased);  // beside the drawing: the terminal's own
   EXPECT_EQ(first.find("\x1b[J"), first.rfind("\x1b[J"));
   EXPECT_EQ(s.renderer.render(s.calc.screen).find("\x1b[J"), std::string::npos);
+}
+
+// A window too small for the panel shows the message alone, whatever pieces of the panel a
+// terminal that reflows its lines left on it; big enough again, it shows the whole drawing
+// and nothing else. The key pressed meanwhile is on it.
+TEST(RendererRepaint, AWindowTooSmallShowsAMessageThenTheWholeDrawingAgain) {
+  testing_support::CalcHarness calc{25, 1, 10};
+  TerminalRenderer::Options options = optionsFor(25, 80, 1, 10);
+  options.minColumns = 75;
+  options.minRows = 24;
+  TerminalRenderer renderer(options);
+  renderer.render(calc.screen);
+  const std::string message = renderer.tooSmallMessage();
+  EXPECT_EQ(message, "zorbix: window too small, 75x24 needed");
+  struct Case {
+    int rows;
+    int cols;
+  };
+  for (const Case c : {Case{25, 60}, Case{20, 80}, Case{25, 74}, Case{23, 100}, Case{3, 10}}) {
+    const std::string where = std::to_string(c.cols) + "x" + std::to_string(c.rows);
+    renderer.resize(c.rows, c.cols);
+    ASSERT_TRUE(renderer.tooSmall()) << where;
+    Vt small(c.rows, c.cols);  // the pieces the terminal made of the panel
+    small.setCursor(c.cols, c.rows);
+    small.feed(renderer.render(calc.screen));
+    ASSERT_TRUE(small.errors().empty()) << where << ": " << small.errors().front();
+    const std::string shown = message.substr(0, static_cast<std::size_t>(c.cols - 1));
+    for (int col = 1; col <= c.cols; ++col) {
+      const Vt::VtCell& cell = small.at(col, 1);
+      if (col <= static_cast<int>(shown.size())) {
+        EXPECT_EQ(cell.glyph, std::string(1, shown[col - 1])) << where << " column " << col;
+        EXPECT_EQ(cell.fg, -1) << where << ": the message in the terminal's own colours";
+      } else {
+        EXPECT_TRUE(cell.erased) << where << " column " << col;
+      }
+    }
+    for (int row = 2; row <= c.rows; ++row) {
+      for (int col = 1; col <= c.cols; ++col) {
+        EXPECT_TRUE(small.at(col, row).erased) << where << " cell " << col << "," << row;
+      }
+    }
+    EXPECT_EQ(small.col(), 1) << where;
+    EXPECT_EQ(small.row(), std::min(2, c.rows)) << where;
+    calc.press("7");
+    EXPECT_EQ(renderer.render(calc.screen), "") << where << ": drawn while too small";
+  }
+  renderer.resize(25, 80);
+  EXPECT_FALSE(renderer.tooSmall());
+  Vt big(25, 80);
+  big.setCursor(80, 25);
+  big.feed(renderer.render(calc.screen));
+  ASSERT_TRUE(big.errors().empty()) << big.errors().front();
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      const Cell& cell = calc.screen.cell(col, row);
+      const Vt::VtCell& shown = big.at(col, row);
+      if (cell.colour == Cell::kUntouched) {
+        EXPECT_TRUE(shown.erased && !shown.drawn) << "cell " << col << "," << row;
+      } else {
+        EXPECT_TRUE(shown.drawn) << "cell " << col << "," << row;
+        if (!blank(cell.ch)) {
+          EXPECT_EQ(shown.fg, ansiOf(cell.colour)) << "cell " << col << "," << row;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(calc.display(), "77777");
+  EXPECT_EQ(big.col(), calc.screen.whereX());
+  EXPECT_EQ(big.row(), calc.screen.whereY());
+  EXPECT_EQ(renderer.render(calc.screen), "");
+}
+
+// Where the terminal's own cursor is hidden (rxvt-unicode), the cell under the cursor is
+// shown in reverse video, in its own colour: it follows the cursor, only that cell is
+// reversed, and the last render leaves none.
+TEST(RendererCursor, TheCellUnderTheCursorIsShownReversed) {
+  testing_support::CalcHarness calc{25, 1, 10};
+  TerminalRenderer::Options options = optionsFor(25, 80, 1, 10);
+  options.drawsCursor = true;
+  TerminalRenderer renderer(options);
+  Vt vt(25, 80);
+  vt.setCursor(1, 10);
+  auto reversedCells = [&vt] {
+    std::vector<std::pair<int, int>> cells;
+    for (int row = 1; row <= 25; ++row) {
+      for (int col = 1; col <= 80; ++col) {
+        if (vt.at(col, row).reversed) cells.emplace_back(col, row);
+      }
+    }
+    return cells;
+  };
+  const std::vector<std::pair<int, int>> atCursor{{72, 4}};
+  vt.feed(renderer.render(calc.screen));
+  EXPECT_EQ(reversedCells(), atCursor);
+  EXPECT_EQ(vt.at(72, 4).fg, ansiOf(calc.screen.cell(72, 4).colour));
+  EXPECT_EQ(renderer.render(calc.screen), "");  // nothing changed: nothing sent
+  for (const char* keys : {"7", "1 2 +", "<BS>", "8 / 0 ="}) {
+    calc.press(keys);
+    vt.feed(renderer.render(calc.screen));
+    ASSERT_TRUE(vt.errors().empty()) << keys << ": " << vt.errors().front();
+    const std::vector<std::pair<int, int>> want{{calc.screen.whereX(), calc.screen.whereY()}};
+    EXPECT_EQ(reversedCells(), want) << keys;
+    EXPECT_EQ(vt.col(), calc.screen.whereX()) << keys;
+  }
+  vt.feed(renderer.render(calc.screen, true));
+  EXPECT_TRUE(reversedCells().empty());
+  EXPECT_EQ(vt.at(19, 4).glyph, "r");  // "DIV/0 Error" is whole again under the cursor
 }
 
 TEST(RendererRepaint, ReleaseResetsAttributesOnlyWhenSet) {

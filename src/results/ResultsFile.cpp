@@ -25,6 +25,7 @@ constexpr off_t kMarkWindow = 128;  // marks are cut only where they begin in th
 // Without blocking: a FIFO or a device by that name must not hold the program in open.
 constexpr int kOpenFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 constexpr int kLongestLockStepMs = 32;  // steps of waiting for another save's lock: 1, 2, 4 .. 32 ms
+constexpr int kOpenAttempts = 8;  // opens of a name removed under a waiting save, at most
 
 void addLine(std::string& record, std::string_view line) {
   record += line;
@@ -43,6 +44,10 @@ class Descriptor {
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
   int release() { int fd = fd_; fd_ = -1; return fd; }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
 
  private:
   int fd_;
@@ -153,6 +158,16 @@ void restore(const FileCalls& calls, int fd, off_t cutAt, const std::string& tai
   calls.sync(fd);
 }
 
+// Removes the name if it still names the open file fd, while fd holds the lock, so that no
+// other save has written to it.
+void removeIfSame(const std::string& path, int fd) {
+  struct stat named {};
+  struct stat open {};
+  if (::lstat(path.c_str(), &named) != 0 || ::fstat(fd, &open) != 0) return;
+  if (named.st_dev != open.st_dev || named.st_ino != open.st_ino || open.st_size != 0) return;
+  ::unlink(path.c_str());
+}
+
 // The one line the user sees once the terminal is back: which file, and why.
 std::string failureReport(const std::string& path, int error) {
   std::string shown;
@@ -191,16 +206,21 @@ void saveResults(Calculator& calc, const FileCalls& calls) {
 
   // Step 1: open. A file that can be neither opened nor created is no save and no message;
   // so is anything but a regular file (a FIFO, a device, a directory).
-  bool created = false;
-  Descriptor file(openForAppend(path, created));
-  if (file.get() < 0) return;
-  struct stat status {};
-  if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return;
-
   // Step 2: lock. Other saves wait here; the marks, the length and the append below are all
-  // theirs or all ours. A save given up while waiting writes nothing.
-  if (!lockFile(calls, file.get())) return;
-  if (::fstat(file.get(), &status) != 0) return;  // unreadable state: treat as not opened
+  // theirs or all ours. A save given up while waiting writes nothing. A file that a failed
+  // first save removed while this one waited for its lock is no longer the results file:
+  // the save opens the name again.
+  bool created = false;
+  Descriptor file;
+  struct stat status {};
+  for (int attempt = 0;; ++attempt) {
+    file.reset(openForAppend(path, created));
+    if (file.get() < 0) return;
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+    if (!lockFile(calls, file.get())) return;
+    if (::fstat(file.get(), &status) != 0) return;  // unreadable state: treat as not opened
+    if (status.st_nlink > 0 || attempt == kOpenAttempts - 1) break;
+  }
 
   // Step 3: a run of end-of-file marks that ends the file goes. O_APPEND writes only at the
   // end, so the file is cut before the record goes in; the cut-off bytes (at most 128) stay
@@ -234,7 +254,11 @@ void saveResults(Calculator& calc, const FileCalls& calls) {
   if (error == 0) return;
 
   const int undoOn = keep.get() >= 0 ? keep.get() : file.get();
-  if (undoOn >= 0) restore(calls, undoOn, cutAt, tail);
+  if (undoOn >= 0) {
+    restore(calls, undoOn, cutAt, tail);
+    // A file this save created, still empty, goes again: the directory is as it was.
+    if (created && cutAt == 0) removeIfSame(path, undoOn);
+  }
   calc.console.close(error, failureReport(path, error));
 }
 

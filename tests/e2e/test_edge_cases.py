@@ -99,6 +99,12 @@ DISPLAYS = [
     ("10^40=k#k", "-1.00000000000000000E+0040"),  # DIV/0 Error
     ("2.5#3", "-2.53"),                # a typed entry: as before
     ("5/2=#3", "-2.53"),
+    # "#" makes the shown result the entry: a second point or colon is refused.
+    ("1.5+1=#.5=", "-2.55"),           # 0 (the entry -2.5.5)
+    (F7 + "1:30+0:15=#:=", "-1:45"),   # 0:00 (the entry -1.45:)
+    # An entry longer than the field: the sign stays, "«" shows the cut.
+    ("1" * 63 + "#", "-«" + "1" * 61),          # 63 ones: looked positive
+    ("1" * 63 + ".", "«" + "1" * 61 + "."),     # 62 ones and the point: one lost
     # Time: no ":60" where the digits run out.
     (F7 + "12345678901234567:30+0:29=", "12345678901234568:00"),  # 12345678901234567:60
     (F7 + "12345678901234567:30#-0:29=", "-12345678901234568:00"),

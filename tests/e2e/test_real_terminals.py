@@ -10,8 +10,12 @@ display line with nothing but its value in green (a blank drawn as a box would a
 and after the program the terminal sends Esc, Alt+x and Delete as it did before it
 (`cat -v` of the bytes, before and after).
 
+In rxvt-unicode, which rewraps its lines when the window narrows, a window made too narrow
+for the panel and widened again shows exactly the screen it showed before; its cursor can
+be seen on the panel.
+
 The terminals and tools come from Debian packages: xvfb, xdotool, x11-apps (xwd), xterm,
-stterm, mlterm, kitty. A case whose programs are missing is skipped, with the package to
+stterm, mlterm, kitty, rxvt-unicode. A case whose programs are missing is skipped, with the package to
 install; with CI=true in the environment a skip is a failure.
 
 Usage: test_real_terminals.py PATH-TO-ZORBIX. Prints one line per case and
@@ -311,24 +315,33 @@ def in_terminal(name):
                         if attempt == 2:
                             raise
             except AssertionError as e:
-                # The screen as the case left it, kept for a look.
-                shot = os.path.join(tempfile.gettempdir(), "zorbix-%s-failed.png" % name)
-                try:
-                    save_png(display.screenshot(), shot)
-                except (AssertionError, OSError, struct.error, subprocess.SubprocessError):
-                    raise e
-                raise AssertionError("%s (screenshot: %s)" % (e, shot)) from None
+                failed_with_screenshot(display, name, e)
         finally:
-            if term is not None and term.poll() is None:
-                os.killpg(term.pid, signal.SIGTERM)
-                try:
-                    term.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    os.killpg(term.pid, signal.SIGKILL)
-                    term.wait()
+            stop_terminal(term)
             display.close()
             shutil.rmtree(work, ignore_errors=True)
     return case
+
+
+def failed_with_screenshot(display, name, error):
+    """Raises error again, naming a screenshot of the screen as the case left it, kept for a
+    look."""
+    shot = os.path.join(tempfile.gettempdir(), "zorbix-%s-failed.png" % name)
+    try:
+        save_png(display.screenshot(), shot)
+    except (AssertionError, OSError, struct.error, subprocess.SubprocessError):
+        raise error
+    raise AssertionError("%s (screenshot: %s)" % (error, shot)) from None
+
+
+def stop_terminal(term):
+    if term is not None and term.poll() is None:
+        os.killpg(term.pid, signal.SIGTERM)
+        try:
+            term.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            os.killpg(term.pid, signal.SIGKILL)
+            term.wait()
 
 
 class TerminalGone(AssertionError):
@@ -400,7 +413,84 @@ def run_in(display, term, work):
     return "cat -v: %s" % before.decode("ascii", "replace").strip()
 
 
-CASES = [("real terminal: " + name, in_terminal(name)) for name in TERMINALS]
+# -- a window made too narrow and wide again, in a terminal that reflows its lines --------
+
+def pixels(image):
+    return [tuple(row) for row in image.rgb_rows()]
+
+
+def cursor_pixels(image):
+    """Light pixels in the cell right of the green display value, where the cursor stands."""
+    digits = [p for _, points in shapes(image, green) for p in points]
+    right = max(x for x, _ in digits)
+    top, bottom = min(y for _, y in digits), max(y for _, y in digits)
+    rows = list(image.rgb_rows())
+    return sum(1 for y in range(top, bottom + 1) for x in range(right + 2, right + 10)
+               if min(rows[y][x]) > 150)
+
+
+def in_rxvt_unicode(resize):
+    """Its cursor, which rxvt-unicode draws in its default foreground colour (black here),
+    shows on the panel. With resize: rxvt-unicode rewraps the lines of a window made
+    narrower and joins them again when it is widened; the screen after that must be the
+    one before it."""
+    return lambda: rxvt_case(resize)
+
+
+def rxvt_case(resize):
+    for program, tool_package in TOOLS + [("urxvt", "rxvt-unicode")]:
+        if shutil.which(program) is None:
+            skip("%s is not installed (Debian package %s)" % (program, tool_package))
+    work = tempfile.mkdtemp(prefix="zorbix-reflow-")
+    display = Display()
+    term = None
+    try:
+        # Lines before it, so that the narrow window pushes some of the panel's into the
+        # scrollback and widening brings them back.
+        script = 'seq 8; "$0"; echo $? > status; sleep 60'
+        term = subprocess.Popen(
+            ["urxvt", "+sb", "-geometry", "80x25+0+0", "-e", "sh", "-c", script, BINARY],
+            env=display.env({"LANG": "C.UTF-8"}), cwd=work,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        focus(display, term)
+        deadline = time.monotonic() + 15
+        while not shapes(display.screenshot(), green):
+            check(time.monotonic() < deadline, "no panel appeared")
+            time.sleep(0.2)
+        type_keys(display, ["1", "2", "3"])
+        time.sleep(0.5)
+        shot = display.screenshot()
+        if not resize:
+            check(cursor_pixels(shot) > 20, "no cursor to be seen right of the display value")
+        if resize:
+            before = pixels(shot)
+            display.xdotool("windowsize", "--usehints", display.window, "60", "25")
+            time.sleep(1.0)
+            narrow_markers = len(shapes(display.screenshot(), yellow))
+            display.xdotool("windowsize", "--usehints", display.window, "80", "25")
+            time.sleep(1.0)
+            after = pixels(display.screenshot())
+            check(len(after) == len(before), "the window did not come back to its size")
+            differ = [(x, y) for y, (a, b) in enumerate(zip(before, after))
+                      for x, (p, q) in enumerate(zip(a, b)) if p != q]
+            check(not differ, "%d pixels differ from the screen before the resize, within %r"
+                  % (len(differ), (min(differ), max(differ)) if differ else None))
+            check(narrow_markers == 0, "the markers showed in the narrow window, not the message alone")
+        type_keys(display, ["alt+x"])
+        status = wait_file(os.path.join(work, "status"), "the program's end after Alt+X").strip()
+        check(status == b"0", "exit status %r after Alt+X" % status)
+    except AssertionError as e:
+        failed_with_screenshot(display, "rxvt-unicode-resize" if resize else "rxvt-unicode", e)
+    finally:
+        stop_terminal(term)
+        display.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+CASES = [("real terminal: " + name, in_terminal(name)) for name in TERMINALS] + [
+    ("rxvt-unicode: the cursor shows on the panel", in_rxvt_unicode(False)),
+    ("rxvt-unicode: window too narrow, then wide again", in_rxvt_unicode(True)),
+]
 
 
 def main():

@@ -23,11 +23,13 @@ ENTRY_RECORD = (b"Deg\r\nPuffer=12.5\r\nx=0.000000000000000000\r\nhexa=$0\r\n"
                 b"y=0.000000000000000000\r\nhexb=$0\r\n\r\n")
 REPORT = "zorbix: cannot save to ERGEBNIS.TXT: " + os.strerror(errno.EFBIG)
 
-# Runs the rest of its arguments with a file size limit of 70 bytes: the start record (82
-# bytes) does not fit, the report on standard error does. SIGXFSZ ignored, so that the
-# write fails with EFBIG instead.
-SIZE_LIMIT = ("import os, resource, signal, sys; signal.signal(signal.SIGXFSZ, signal.SIG_IGN); "
-              "resource.setrlimit(resource.RLIMIT_FSIZE, (70, 70)); os.execvp(sys.argv[1], sys.argv[1:])")
+# Runs the rest of its arguments with a file size limit of `limit` bytes (70 by default:
+# the start record, 82 bytes, does not fit; the report on standard error does) and SIGXFSZ
+# at its default disposition, as a shell leaves it (Python itself ignores it, and an
+# ignored signal stays ignored across exec).
+SIZE_LIMIT = ("import os, resource, signal, sys; signal.signal(signal.SIGXFSZ, signal.SIG_DFL); "
+              "limit = int(sys.argv[1]); resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit)); "
+              "os.execvp(sys.argv[2], sys.argv[2:])")
 
 
 def file_bytes(pane):
@@ -35,8 +37,8 @@ def file_bytes(pane):
         return f.read()
 
 
-def on_full_disk(argv):
-    return [sys.executable, "-c", SIZE_LIMIT] + argv
+def on_full_disk(argv, limit=70):
+    return [sys.executable, "-c", SIZE_LIMIT, str(limit)] + argv
 
 
 # ---------------------------------------------------------------------------------------
@@ -61,7 +63,9 @@ def full_disk_report_on_stderr():
         pane.keys("F2")
         got = pane.wait_exit()
         check(got == errno.EFBIG, "exit status %r, want %d" % (got, errno.EFBIG))
-        check(file_bytes(pane) == b"", "file holds %r" % file_bytes(pane))
+        # The save that would have created the file leaves none behind.
+        check(not os.path.exists(os.path.join(pane.dir, "ERGEBNIS.TXT")),
+              "a failed first save left an ERGEBNIS.TXT")
         check(pane.restored(), "terminal not restored:\n" + pane.file("stty"))
         report = pane.file("stderr.txt")
         check(report == REPORT + "\n", "standard error %r, want %r" % (report, REPORT + "\n"))
@@ -85,6 +89,23 @@ def full_disk_report_below_panel():
         check(rows[24].startswith(PROMPT), "prompt not below the report:\n" + "\n".join(rows))
 
 
+def file_near_the_limit_kept_whole():
+    # The record only partly fits below the limit: the write fails with EFBIG (no signal
+    # ends the program in the middle of it), the file is as it was, the terminal restored.
+    earlier = START_RECORD[:-2] + b"Puffer=7\r\n"
+    with Pane(on_full_disk(["sh", "-c", 'exec "$0" 2>stderr.txt', BINARY],
+                           limit=len(earlier) + 40)) as pane:
+        with open(os.path.join(pane.dir, "ERGEBNIS.TXT"), "wb") as f:
+            f.write(earlier)
+        started(pane)
+        pane.keys("F2")
+        got = pane.wait_exit()
+        check(got == errno.EFBIG, "exit status %r, want %d" % (got, errno.EFBIG))
+        check(file_bytes(pane) == earlier, "file holds %r, want %r" % (file_bytes(pane), earlier))
+        check(pane.restored(), "terminal not restored:\n" + pane.file("stty"))
+        check(pane.file("stderr.txt") == REPORT + "\n", "standard error %r" % pane.file("stderr.txt"))
+
+
 def device_is_skipped():
     with Pane([BINARY]) as pane:
         started(pane)
@@ -101,6 +122,7 @@ CASES = [
     ("two saves append two records", two_saves_append_two_records),
     ("full disk: status 27, one line on stderr", full_disk_report_on_stderr),
     ("full disk: report below the panel", full_disk_report_below_panel),
+    ("file size limit inside the record: status 27, file unchanged", file_near_the_limit_kept_whole),
     ("a device is skipped silently", device_is_skipped),
 ]
 

@@ -333,6 +333,49 @@ def resize_pulling_scrollback():
         ended(pane, 0)
 
 
+TOO_SMALL = "zorbix: window too small, 75x24 needed"
+
+
+def too_small_and_back(width, height):
+    # Made too small while running (tmux reflows its lines, as many terminals do): only the
+    # message shows, the keys keep working; back at 80x25 the whole panel is there again
+    # and nothing of it is left anywhere else on the screen.
+    def case():
+        with Pane([BINARY]) as pane:
+            started(pane)
+            pane.text("12")
+            pane.wait_for(lambda rows: rows[3].endswith("12 │ │"), "12 typed")
+            pane.tmux("resize-window", "-t", "t", "-x", str(width), "-y", str(height))
+            message = TOO_SMALL[:width - 1].rstrip()  # cut to fit the row
+            rows = pane.wait_for(lambda rows: rows[0] == message, "the message")
+            check(not any(r.strip() for r in rows[1:]), "left on the screen:\n" + "\n".join(rows))
+            check(pane.cursor() == (1, 2), "cursor at %r, want the row below the message" % (pane.cursor(),))
+            pane.text("3")
+            pane.tmux("resize-window", "-t", "t", "-x", "80", "-y", "25")
+            rows = pane.wait_for(lambda rows: rows[3].endswith("123 │ │"), "the panel back, with 123")
+            check_rows(rows, AT_START, skip=(DISPLAY,))
+            check(not any(r.strip() for r in rows[23:]), "left below the panel: %r" % rows[23:])
+            check(all(len(r) <= 75 for r in rows), "left beside the panel:\n" + "\n".join(rows))
+            check(pane.cursor() == (72, 4), "cursor at %r" % (pane.cursor(),))
+            pane.keys("M-x")
+            ended(pane, 0)
+    return case
+
+
+def exit_while_too_small():
+    with Pane([BINARY]) as pane:
+        started(pane)
+        pane.tmux("resize-window", "-t", "t", "-x", "60", "-y", "25")
+        pane.wait_for(lambda rows: rows[0] == TOO_SMALL, "the message")
+        pane.keys("M-x")
+        got = pane.wait_exit()
+        check(got == 0, "exit status %r" % got)
+        check(pane.restored(), "terminal not restored:\n" + pane.file("stty"))
+        rows = pane.screen()
+        check(rows[0] == TOO_SMALL and rows[1].startswith(PROMPT),
+              "want the message and the prompt below it:\n" + "\n".join(rows))
+
+
 def process_gone(pid):
     """True once pid has ended (gone, or a zombie nobody reaped yet)."""
     try:
@@ -343,8 +386,11 @@ def process_gone(pid):
 
 
 def closed_terminal(ignore_hangup):
+    # With SIGHUP ignored the shell around the program outlives the terminal and records
+    # its exit status: a hang-up is 129 even where no signal says so.
     def case():
-        argv = [BINARY] if not ignore_hangup else ["sh", "-c", "trap '' HUP; exec \"$0\"", BINARY]
+        argv = [BINARY] if not ignore_hangup else [
+            "sh", "-c", "trap '' HUP; \"$0\"; echo $? > hup.tmp; mv hup.tmp hup", BINARY]
         # LeakSanitizer's check at exit can hang in a process whose terminal hung up (in a
         # sanitizer build); this case is about ending, not about leaks.
         with Pane(argv, env={"ASAN_OPTIONS": "detect_leaks=0"}) as pane:
@@ -355,6 +401,13 @@ def closed_terminal(ignore_hangup):
             while not process_gone(pid):
                 check(time.monotonic() < deadline, "still running a second after its terminal closed")
                 time.sleep(0.01)
+            if ignore_hangup:
+                path = os.path.join(pane.dir, "hup")
+                while not os.path.exists(path):
+                    check(time.monotonic() < deadline + 4, "the shell around it recorded no status")
+                    time.sleep(0.01)
+                status = pane.file("hup").strip()
+                check(status == "129", "exit status %s after the terminal closed, want 129" % status)
     return case
 
 
@@ -383,13 +436,20 @@ def keys_from_a_pipe_screen_on_the_terminal():
         check(pane.restored(), "terminal settings changed")
 
 
+def process_state(pid):
+    """The state letter of /proc/pid/stat: "T" while stopped."""
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rsplit(")", 1)[1].split()[0]
+
+
 def stop_and_continue():
-    with Pane([BINARY]) as pane:
+    # As a job of a shell with job control, which can continue it.
+    with Pane([BINARY], job=True) as pane:
         started(pane)
         pane.kill(signal.SIGTSTP)
         deadline = time.monotonic() + DEFAULT_WAIT
-        while "icanon" not in pane.settings_now():
-            check(time.monotonic() < deadline, "terminal not cooked while stopped")
+        while "icanon" not in pane.settings_now() or process_state(pane.pid()) != "T":
+            check(time.monotonic() < deadline, "terminal not cooked, or the program not stopped")
             time.sleep(0.01)
         check("echo" in pane.settings_now(), "no echo while stopped")
         pane.kill(signal.SIGCONT)
@@ -399,6 +459,24 @@ def stop_and_continue():
             time.sleep(0.01)
         pane.text("5")
         pane.wait_for(lambda rows: rows[3].endswith("5 │ │"), "a digit after continuing")
+        pane.keys("M-x")
+        ended(pane, 0)
+
+
+def stop_nobody_can_continue():
+    # Straight in the pane's session leader's process group: nobody could continue a stop,
+    # so the program ignores it, and the terminal stays in raw mode.
+    with Pane([BINARY]) as pane:
+        started(pane)
+        pane.kill(signal.SIGTSTP)
+        time.sleep(0.3)
+        words = pane.settings_now()
+        check("-icanon" in words and "-echo" in words, "terminal given back for a stop: %s"
+              % " ".join(sorted(w for w in words if w.endswith(("icanon", "echo")))))
+        check(process_state(pane.pid()) != "T", "stopped, where nobody can continue it")
+        pane.text("5")
+        rows = pane.wait_for(lambda rows: rows[3].endswith("5 │ │"), "a digit after the stop")
+        check_rows(rows, AT_START, skip=(DISPLAY,))
         pane.keys("M-x")
         ended(pane, 0)
 
@@ -433,11 +511,16 @@ CASES = [
     ("DEC line drawing without UTF-8", line_drawing_without_utf8),
     ("window resized while running", resize_while_running),
     ("window grown over scrollback", resize_pulling_scrollback),
+    ("window too narrow, then wide again", too_small_and_back(60, 25)),
+    ("window too low, then high again", too_small_and_back(80, 20)),
+    ("window far too narrow, then wide again", too_small_and_back(20, 25)),
+    ("ended while the window is too small", exit_while_too_small),
     ("closed terminal ends the program", closed_terminal(False)),
     ("closed terminal ends it with SIGHUP ignored", closed_terminal(True)),
     ("keys typed before the start are kept", type_ahead_before_start),
     ("keys from a pipe, screen on the terminal", keys_from_a_pipe_screen_on_the_terminal),
     ("stopped and continued from outside", stop_and_continue),
+    ("a stop nobody can continue is ignored", stop_nobody_can_continue),
 ]
 
 

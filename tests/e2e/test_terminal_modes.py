@@ -23,15 +23,17 @@ import fcntl
 import os
 import re
 import select
+import shutil
 import signal
 import struct
 import subprocess
 import sys
+import tempfile
 import termios
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmuxharness import run_cases  # noqa: E402
+from tmuxharness import JOBSHELL, run_cases  # noqa: E402
 from vtscreen import Screen  # noqa: E402
 
 BINARY = None
@@ -40,7 +42,7 @@ DISPLAY = 4  # the panel row of the display line
 
 # The start-up queries the program may send, and the mode changes it may make.
 QUERY = re.compile(rb"\x1b\[>0?q|\x1b\[>0?c|\x1b\[\?u|\x1b\[6n")
-MODE = re.compile(rb"\x1b\[>(\d+)u|\x1b\[<(\d*)u|\x1b\[>4;(\d+)m|\x1b\[>4m|\x1b=|\x1b>")
+MODE = re.compile(rb"\x1b\[>(\d+)u|\x1b\[<(\d*)u|\x1b\[>4;(\d+)m|\x1b\[>4m|\x1b=|\x1b>|\x1b\[\?25([lh])")
 
 # What each terminal answers: XTVERSION, secondary device attributes, and whether it has
 # the enhanced keyboard (then it answers "ESC [ ? flags u" with the flags in force).
@@ -54,6 +56,8 @@ TERMINALS = {
     "st": {"xtversion": None, "da2": None, "enhanced": False, "term": "st-256color",
            "restores_on_u": True},
     "plain": {"xtversion": None, "da2": None, "enhanced": False, "term": "xterm-256color"},
+    "rxvt-unicode": {"xtversion": None, "da2": b"\x1b[>85;95;0c", "enhanced": False,
+                     "term": "rxvt-unicode-256color"},
 }
 
 
@@ -76,9 +80,11 @@ class FakeTerminal:
     """The program on a pseudo-terminal; this object answers its queries as `kind` does and
     follows the key modes it sets. With split_input, its standard input is a terminal of
     its own, so that the input can be closed while the output is still read. The cursor
-    stands on row `top` of a terminal of `rows` rows when the program starts."""
+    stands on row `top` of a terminal of `rows` rows when the program starts. With job, the
+    program runs as a job of its own (jobshell.py), which a stop can be continued from;
+    otherwise it leads its own session, where nobody could continue a stop."""
 
-    def __init__(self, kind, late=False, split_input=False, rows=ROWS, top=1):
+    def __init__(self, kind, late=False, split_input=False, rows=ROWS, top=1, job=False):
         self.profile = TERMINALS[kind]
         self.late = late
         self.top = top if rows > ROWS else 1  # on 25 rows the panel always ends on row 23
@@ -90,8 +96,11 @@ class FakeTerminal:
             self.input, in_slave = self.master, slave
         env = dict(os.environ, TERM=self.profile["term"], LANG="C.UTF-8")
         env.pop("LC_ALL", None)
+        self.dir = tempfile.mkdtemp(prefix="zorbix-modes-")
+        self.pidfile = os.path.join(self.dir, "pid")
+        argv = [sys.executable, JOBSHELL, self.pidfile, BINARY] if job else [BINARY]
         self.proc = subprocess.Popen(
-            [BINARY], stdin=in_slave, stdout=slave, stderr=slave, env=env,
+            argv, stdin=in_slave, stdout=slave, stderr=slave, env=env,
             start_new_session=True, close_fds=True,
             preexec_fn=lambda: fcntl.ioctl(1, termios.TIOCSCTTY, 0))
         os.close(slave)
@@ -185,6 +194,8 @@ class FakeTerminal:
         elif seq == b"\x1b[>4m":
             self.modify_other = None
             self.events.append("modifyOtherKeys reset")
+        elif m.group(4) is not None:
+            self.events.append("cursor hidden" if m.group(4) == b"l" else "cursor shown")
         elif seq == b"\x1b=":
             self.keypad = True
             self.events.append("keypad on")
@@ -196,6 +207,19 @@ class FakeTerminal:
 
     def send(self, data):
         os.write(self.input, data)
+
+    def pid(self, timeout=5.0):
+        """The program's pid (with job, not that of jobshell.py around it)."""
+        deadline = time.monotonic() + timeout
+        while not os.path.exists(self.pidfile):
+            if self.proc.poll() is not None or time.monotonic() > deadline:
+                return self.proc.pid
+            time.sleep(0.01)
+        with open(self.pidfile) as f:
+            return int(f.read())
+
+    def kill(self, signo):
+        os.kill(self.pid(), signo)
 
     def display(self):
         row = "".join(ch for ch, _ in self.screen.cells[self.top + DISPLAY - 2])
@@ -238,6 +262,7 @@ class FakeTerminal:
                 os.close(fd)
             except OSError:
                 pass
+        shutil.rmtree(self.dir, ignore_errors=True)
 
     def __enter__(self):
         return self
@@ -271,7 +296,7 @@ def signal_way_out(signo, status):
 def closed_input(term):
     os.close(term.input)
     term.input = term.master
-    return 0  # the hung-up terminal reads as the end of the input
+    return 129  # a hang-up, though no SIGHUP comes: this terminal is not the controlling one
 
 
 WAYS_OUT = [
@@ -308,12 +333,12 @@ def enhanced_way_out(act, split_input=False):
 
 
 def stop_and_continue():
-    with FakeTerminal("kitty") as term:
+    with FakeTerminal("kitty", job=True) as term:
         term.started()
-        term.proc.send_signal(signal.SIGTSTP)
+        term.kill(signal.SIGTSTP)
         term.wait_for(lambda: term.events[-1:] == ["pop"], "the pop on the stop")
         check(term.stack == [], "stopped with flags %r pushed" % term.stack)
-        term.proc.send_signal(signal.SIGCONT)
+        term.kill(signal.SIGCONT)
         term.wait_for(lambda: term.events[-1:] == ["push"], "the push on the continue")
         check(term.stack == [1], "continued with flags %r" % term.stack)
         type_seven(term)
@@ -321,6 +346,38 @@ def stop_and_continue():
         check(term.wait_exit() == 0, "exit status %r after Alt+X" % term.proc.returncode)
         check(term.events == ["push", "pop", "push", "pop"] and term.stack == [],
               "events %r, stack %r" % (term.events, term.stack))
+
+
+def rxvt_cursor(act):
+    # rxvt-unicode's own cursor is hidden while the program runs (the program shows it as
+    # the reversed cell) and shown again on every way out.
+    def case():
+        with FakeTerminal("rxvt-unicode") as term:
+            term.started()
+            check(term.events == ["cursor hidden"], "after start: events %r" % term.events)
+            type_seven(term)
+            want = act(term)
+            status = term.wait_exit()
+            check(status == want, "exit status %r, want %r" % (status, want))
+            check(term.events == ["cursor hidden", "cursor shown"], "events %r" % term.events)
+    return case
+
+
+def stop_nobody_can_continue():
+    # The program leads its session: a stop would be discarded, so it is ignored, and the
+    # key modes stay as they are.
+    with FakeTerminal("kitty") as term:
+        term.started()
+        term.kill(signal.SIGTSTP)
+        deadline = time.monotonic() + 0.3
+        while time.monotonic() < deadline:
+            term.pump(0.01)
+        check(term.events == ["push"] and term.stack == [1],
+              "events %r, stack %r after the stop: want the push untouched" % (term.events, term.stack))
+        type_seven(term)
+        term.send(b"\x1b[120;3u")
+        check(term.wait_exit() == 0, "exit status %r after Alt+X" % term.proc.returncode)
+        check(term.events == ["push", "pop"], "events %r" % term.events)
 
 
 def esc_round_trip(term, esc):
@@ -442,6 +499,11 @@ def late_split_answers(kind):
 CASES = ([("enhanced keyboard, out by " + name, enhanced_way_out(act, name == "closed terminal"))
           for name, act in WAYS_OUT] + [
     ("enhanced keyboard, stop and continue", stop_and_continue),
+    ("enhanced keyboard, a stop nobody can continue is ignored", stop_nobody_can_continue),
+    ("rxvt-unicode: cursor hidden and shown again, out by Alt+X",
+     rxvt_cursor(key_way_out(b"\x1bx", 0))),
+    ("rxvt-unicode: cursor hidden and shown again, out by SIGTERM",
+     rxvt_cursor(signal_way_out(signal.SIGTERM, 143))),
     ("enhanced Esc without the wait", esc_without_wait),
     ("enhanced Esc and x in one write", esc_then_x("kitty", b"\x1b[27u", ["push", "pop"])),
     ("xterm: Esc and x in one write", esc_then_x(

@@ -485,6 +485,8 @@ CASES = [
      split_exit([b"\x1b[", b"1", b";", b"3", b"S"])),
     ("slow link: rxvt Alt+F4 (ESC ESC [ 1 4 ~) split ends with 0",
      split_exit([b"\x1b\x1b[", b"1", b"4", b"~"])),
+    ("Terminology's Alt+F4 (ESC [ O 3 S) ends with 0", split_exit([b"\x1b[O3S"])),
+    ("slow link: Terminology's Alt+F4 split ends with 0", split_exit([b"\x1b[", b"O", b"3", b"S"])),
     ("three Esc in one write", escapes_in_one_write),
     ("three Esc in quick writes", escapes_in_quick_writes),
     ("Esc and Alt+X in one write", escape_then_alt_x),

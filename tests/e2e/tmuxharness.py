@@ -14,6 +14,7 @@ import re
 import shlex
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 import traceback
@@ -21,6 +22,7 @@ import uuid
 from concurrent.futures import ThreadPoolExecutor
 
 PROMPT = "PROMPT>"
+JOBSHELL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "jobshell.py")
 POLL_SECONDS = 0.01
 DEFAULT_TIMEOUT = 5.0
 
@@ -86,9 +88,13 @@ class Pane:
     Use as a context manager; the server is always killed at the end.
     """
 
-    def __init__(self, argv, width=80, height=25, lines_before=0, env=None, hold=False):
+    def __init__(self, argv, width=80, height=25, lines_before=0, env=None, hold=False, job=False):
         """hold: the wrapper waits for release() before it starts the program, with echo
-        off, so that keys sent meanwhile are type-ahead the program finds waiting."""
+        off, so that keys sent meanwhile are type-ahead the program finds waiting.
+        job: the program runs as a job of its own (jobshell.py), as under a shell with job
+        control, so that a stop of it can be continued; otherwise it runs in the process
+        group of the pane's shell, which leads the session: a group nobody can continue."""
+        self.job = job
         self.socket = "zorbix-e2e-%d-%s" % (os.getpid(), uuid.uuid4().hex[:10])
         self.dir = tempfile.mkdtemp(prefix="zorbix-e2e-")
         self.width = width
@@ -120,8 +126,12 @@ class Pane:
             "i=1",
             "while [ $i -le %d ]; do echo \"line $i\"; i=$((i+1)); done" % lines_before,
             "read go < go" if hold else ":",
-            # The program runs in the foreground; a child shell records its pid and execs it.
-            "sh -c 'echo $$ > \"$0\"; exec \"$@\"' %s %s" % (shlex.quote(os.path.join(self.dir, "pid")), program),
+            # The program runs in the foreground; a child shell records its pid and execs it
+            # (or jobshell.py records it and runs the program as a job of its own).
+            ("%s %s %s %s" % (shlex.quote(sys.executable), shlex.quote(JOBSHELL),
+                              shlex.quote(os.path.join(self.dir, "pid")), program)
+             if self.job else
+             "sh -c 'echo $$ > \"$0\"; exec \"$@\"' %s %s" % (shlex.quote(os.path.join(self.dir, "pid")), program)),
             "status=$?",
             "stty -g > stty-after",
             "stty -a > stty.tmp 2>&1; mv stty.tmp stty",

@@ -8,6 +8,7 @@
 //   CSI [ A-E        F1-F5 of the Linux console
 //   SS3 x, SS3 m x   cursor keys, Home, End, F1-F4 in application mode (Konsole puts m before
 //                    x), the application keypad, rxvt's Ctrl arrows a-d
+//   CSI O m x        Terminology's modified F1-F4: SS3 m x behind a "["
 //   ESC ESC [ ...    rxvt's and tmux's Alt: the sequence with an Esc before it
 //   ESC x            Alt with a letter or a digit; the Esc key and x where Alt has a form of
 //                    its own (KeyTraits::altUnambiguous)
@@ -300,6 +301,8 @@ bool settled(const Sequence& s, Decoded& out) {
   return true;
 }
 
+Decoded parseSs3(const Byte* p, std::size_t n, std::size_t start, std::uint8_t mods);
+
 // p[start] follows ESC [ (or ESC ESC [, with `mods` holding Alt).
 Decoded parseCsi(const Byte* p, std::size_t n, std::size_t start, std::uint8_t mods,
                 const KeyTraits& traits) {
@@ -312,6 +315,15 @@ Decoded parseCsi(const Byte* p, std::size_t n, std::size_t start, std::uint8_t m
   }
   if (p[start] == 'M') {  // X10 mouse report: button, column, row as three raw bytes
     return n >= start + 4 ? dropOf(start + 4) : kWait;
+  }
+  if (p[start] == 'O') {
+    // Terminology's modified F1-F4 (Alt+F4 is ESC [ O 3 S): the SS3 form behind a "[".
+    // Alone, ESC [ O is a focus report, never asked for; a modifier digit after it can
+    // only be the key.
+    if (start + 1 == n) return kWait;
+    const Byte c = p[start + 1];
+    if (c >= '2' && c <= '9') return parseSs3(p, n, start + 1, mods);
+    return dropOf(start + 1);
   }
   const Sequence s = scanSequence(p, n, start);
   if (Decoded out{Step::Drop}; settled(s, out)) return out;

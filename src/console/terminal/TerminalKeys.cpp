@@ -10,6 +10,9 @@
 
 namespace zorbix::console {
 
+TerminalKeys::TerminalKeys(int fd, std::function<void()> disturbed)
+    : fd_(fd), terminal_(::isatty(fd) == 1), disturbed_(std::move(disturbed)) {}
+
 bool TerminalKeys::poll(Key& key) {
   for (;;) {
     if (closed_) {
@@ -65,7 +68,7 @@ bool TerminalKeys::waitAside(int milliseconds) {
 }
 
 bool TerminalKeys::endWaiting() const {
-  if (tty::terminatingSignal() != 0) return true;
+  if (tty::terminatingSignal() != 0 || (endOfInput_ && status_ == kHangUpStatus)) return true;
   return std::any_of(kept_.begin(), kept_.end(), [](const DosKey& key) {
     return key.kind == DosKey::Kind::Break || (key.kind == DosKey::Kind::Char && key.code == 3);
   });
@@ -76,12 +79,12 @@ void TerminalKeys::readInput() {
   const ssize_t n = ::read(fd_, buffer, sizeof buffer);
   if (n > 0) {
     decoder_.push(std::string_view(buffer, static_cast<std::size_t>(n)));
-  } else if (n == 0) {
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+    // A terminal that went away reads as the end of the input (or EIO), often before its
+    // SIGHUP arrives, if one comes at all: a hang-up all the same.
+    const bool hungUp = terminal_ && tty::hungUp(fd_);
     endOfInput_ = true;
-    status_ = 0;
-  } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
-    endOfInput_ = true;
-    status_ = 1;
+    status_ = hungUp ? kHangUpStatus : n == 0 ? 0 : 1;
   }
 }
 

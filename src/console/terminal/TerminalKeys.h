@@ -1,9 +1,10 @@
 // Keys from a terminal or a pipe: bytes read from a descriptor and decoded into the keys of
 // a PC keyboard.
 //
-// How the input ends (closedStatus): end of input (read gives 0) 0; a read error (EIO when
-// the terminal went away) 1; a terminating signal 128 + its number (SIGHUP 129, SIGINT 130,
-// SIGQUIT 131, SIGTERM 143).
+// How the input ends (closedStatus): end of input (read gives 0) 0; the terminal hung up
+// (it went away: the read gives 0 or EIO and the terminal reports the hang-up), 129 as for
+// SIGHUP, whether that signal comes or not; another read error 1; a terminating signal
+// 128 + its number (SIGHUP 129, SIGINT 130, SIGQUIT 131, SIGTERM 143).
 #pragma once
 
 #include <cstddef>
@@ -20,8 +21,7 @@ namespace zorbix::console {
 class TerminalKeys : public KeyInput {
  public:
   // disturbed: called from wait when the window was resized, or the program continued.
-  explicit TerminalKeys(int fd, std::function<void()> disturbed = {})
-      : fd_(fd), disturbed_(std::move(disturbed)) {}
+  explicit TerminalKeys(int fd, std::function<void()> disturbed = {});
 
   // Bytes that arrived before the key loop (type-ahead read with the cursor query).
   void push(std::string_view bytes) { decoder_.push(bytes); }
@@ -44,8 +44,10 @@ class TerminalKeys : public KeyInput {
   bool endWaiting() const;
 
   static constexpr std::size_t kKeptKeysLimit = 4096;  // beyond it input waits in the pipe
+  static constexpr int kHangUpStatus = 129;            // 128 + SIGHUP
 
   int fd_;
+  bool terminal_;  // the input is a terminal, which can hang up
   std::function<void()> disturbed_;
   KeyDecoder decoder_;
   std::deque<DosKey> kept_;  // keys decoded while waiting aside, handed out first

@@ -69,6 +69,8 @@ std::size_t answerAt(std::string_view bytes, std::size_t at, TerminalAnswers& an
   return i + 1;
 }
 
+constexpr int kRxvtUnicodeKind = 85;  // "U", the first number of its device attributes
+
 }  // namespace
 
 std::string_view startQueries() {
@@ -120,6 +122,11 @@ KeyModes keyModesFor(const TerminalAnswers& answers, std::string_view term) {
     modes.on += esc::kKeypadTransmitOn;
     modes.off = std::string(esc::kKeypadTransmitOff) + modes.off;
     modes.traits.csiPIsDelete = true;
+  }
+  if (answers.version.empty() && answers.deviceKind == kRxvtUnicodeKind) {
+    modes.on += esc::kHideCursor;
+    modes.off = std::string(esc::kShowCursor) + modes.off;
+    modes.drawsCursor = true;
   }
   return modes;
 }

@@ -40,13 +40,17 @@ bool takeAnswers(std::string_view bytes, TerminalAnswers& answers, std::string& 
 //   reports Alt with a key and leaves Ctrl+C as it was;
 //   st (TERM st or st-*): keypad-transmit ("ESC =", off with "ESC >"), where Delete sends
 //   "ESC [ 3 ~" and every keypad key still the character printed on it; "ESC [ P" is read
-//   as Delete as well, as st sends it without that mode.
+//   as Delete as well, as st sends it without that mode;
+//   rxvt-unicode, known by its device kind 85 (and no XTVERSION answer): its cursor hidden
+//   ("ESC [ ? 2 5 l", shown again with "ESC [ ? 2 5 h"), as it draws it in its default
+//   foreground colour, which may be the panel's black; the renderer shows it instead.
 // No other terminal is asked for anything: one that does not know a request may take it
 // for another.
 struct KeyModes {
   std::string on;   // sent after the answers, and again after a stop
   std::string off;  // sent on every way out, and before a stop
   KeyTraits traits;
+  bool drawsCursor = false;  // the terminal's cursor is hidden: the renderer shows it
 };
 KeyModes keyModesFor(const TerminalAnswers& answers, std::string_view term);
 

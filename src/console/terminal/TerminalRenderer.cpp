@@ -40,6 +40,9 @@ TerminalRenderer::TerminalRenderer(const Options& options)
       lineFeedReturns_(options.lineFeedReturns),
       charset_(options.charset),
       front_(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(drawColumns_)),
+      minColumns_(options.minColumns),
+      minRows_(options.minRows),
+      drawsCursor_(options.drawsCursor),
       cursorCol_(options.cursorCol),
       cursorRow_(options.cursorRow) {
   if (cursorRow_ < 1 || cursorRow_ > rows_) cursorRow_ = 0;
@@ -49,6 +52,7 @@ TerminalRenderer::TerminalRenderer(const Options& options)
 void TerminalRenderer::invalidate() {
   std::fill(front_.begin(), front_.end(), Cell{});
   lastModel_ = nullptr;
+  markCol_ = markRow_ = 0;
   pen_ = -1;  // set the colour afresh too: whatever disturbed the terminal may have changed it
 }
 
@@ -59,9 +63,51 @@ void TerminalRenderer::resize(int rows, int columns) {
   front_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(drawColumns_), Cell{});
   lastModel_ = nullptr;
   eraseBelow_ = true;
+  messageDue_ = tooSmall();  // a terminal that reflows its lines has moved the old one
+  markCol_ = markRow_ = 0;
   pen_ = -1;
   cursorCol_ = 0;
   cursorRow_ = 0;
+}
+
+std::string TerminalRenderer::tooSmallMessage() const {
+  return "zorbix: window too small, " + std::to_string(minColumns_) + "x" +
+         std::to_string(minRows_) + " needed";
+}
+
+// Erases the whole screen: row 1, then from row 2 to the end.
+void TerminalRenderer::eraseScreen(std::string& out) {
+  // Erased cells and the message take the terminal's own colours. Always sent: after a
+  // resize the colour in force is not known.
+  out += esc::kDefaultAttributes;
+  pen_ = -1;
+  moveTo(out, 1, 1);
+  out += esc::kEraseRow;
+  if (rows_ > 1) {
+    moveTo(out, 1, 2);
+    out += esc::kEraseBelow;
+  }
+  std::fill(front_.begin(), front_.end(), Cell{});
+  markCol_ = markRow_ = 0;
+}
+
+// The window is too small for the drawing: the message alone, in the terminal's own colours,
+// cut to fit one row. The model goes on changing unseen; its scrolls are not replayed.
+std::string TerminalRenderer::renderTooSmall(const ScreenModel& model) {
+  scrolls_ = model.scrollCount();
+  lastModel_ = nullptr;
+  showedTooSmall_ = true;
+  std::string out;
+  if (!messageDue_) return out;
+  messageDue_ = false;
+  eraseScreen(out);
+  moveTo(out, 1, 1);
+  std::string message = tooSmallMessage();
+  message.resize(std::min(message.size(), static_cast<std::size_t>(columns_ - 1)));
+  out += message;
+  cursorCol_ = 1 + static_cast<int>(message.size());
+  moveTo(out, 1, std::min(2, rows_));
+  return out;
 }
 
 std::string TerminalRenderer::release() {
@@ -73,8 +119,17 @@ std::string TerminalRenderer::release() {
   return out;
 }
 
-std::string TerminalRenderer::render(const ScreenModel& model) {
+std::string TerminalRenderer::render(const ScreenModel& model, bool last) {
+  if (tooSmall()) return renderTooSmall(model);
   std::string out;
+  if (showedTooSmall_) {
+    // Whatever the terminal made of the old drawing while the window was small (a
+    // terminal that reflows its lines moves pieces of it anywhere) goes with the message.
+    showedTooSmall_ = false;
+    eraseBelow_ = false;
+    scrolls_ = model.scrollCount();
+    eraseScreen(out);
+  }
   if (model.scrollCount() > scrolls_) scroll(out, model.scrollCount() - scrolls_);
   scrolls_ = model.scrollCount();
 
@@ -103,6 +158,13 @@ std::string TerminalRenderer::render(const ScreenModel& model) {
     eraseBelow_ = false;
     eraseBelowDrawing(out, model, drawRows);
   }
+  if (drawsCursor_) {
+    if (!last) {
+      markCursor(out, model, drawRows, !out.empty());
+    } else if (markCol_ != 0) {
+      unmarkCursor(out, model);
+    }
+  }
 
   const int col = std::min(model.whereX(), columns_);
   const int row = std::min(model.whereY(), rows_);
@@ -112,6 +174,51 @@ std::string TerminalRenderer::render(const ScreenModel& model) {
     graphics_ = false;
   }
   return out;
+}
+
+// The cursor as its cell in reverse video, in the cell's colour (the terminal's own where
+// the program never wrote it): drawn again when the cursor moved, or when anything was
+// drawn, which may have been that cell.
+void TerminalRenderer::markCursor(std::string& out, const ScreenModel& model, int drawRows,
+                                  bool drewCells) {
+  const int col = model.whereX();
+  const int row = model.whereY();
+  if (!drewCells && col == markCol_ && row == markRow_) return;
+  if (markCol_ != 0 && (col != markCol_ || row != markRow_)) unmarkCursor(out, model);
+  if (col > drawColumns_ || row > drawRows) return;
+  const Cell& cell = model.cell(col, row);
+  moveTo(out, col, row);
+  if (cell.colour != Cell::kUntouched) {
+    setPen(out, cell.colour);
+  } else if (pen_ >= 0) {
+    out += esc::kDefaultAttributes;
+    pen_ = -1;
+  }
+  out += esc::kReverseOn;
+  appendGlyph(out, cell.colour != Cell::kUntouched ? cell.ch : std::uint8_t{' '});
+  out += esc::kReverseOff;
+  advanceCursor();
+  front(col, row) = Cell{};  // not its own look: drawn afresh with the next change of its row
+  markCol_ = col;
+  markRow_ = row;
+}
+
+// The cell that showed the cursor as it is.
+void TerminalRenderer::unmarkCursor(std::string& out, const ScreenModel& model) {
+  const int col = markCol_;
+  const int row = markRow_;
+  markCol_ = markRow_ = 0;
+  if (model.cell(col, row).colour != Cell::kUntouched) {
+    drawCell(out, model, col, row);
+    return;
+  }
+  moveTo(out, col, row);
+  if (pen_ >= 0) {
+    out += esc::kDefaultAttributes;
+    pen_ = -1;
+  }
+  appendGlyph(out, ' ');
+  advanceCursor();
 }
 
 // Erases the terminal below the last row that holds a cell the program wrote.
@@ -148,6 +255,10 @@ void TerminalRenderer::scroll(std::string& out, std::uint64_t count) {
   const int lines = static_cast<int>(std::min<std::uint64_t>(count, static_cast<std::uint64_t>(rows_)));
   out.append(static_cast<std::size_t>(lines), '\n');
   if (lineFeedReturns_) cursorCol_ = 1;
+  if (markRow_ != 0) {  // the cell shown as the cursor went up with the rest
+    markRow_ -= lines;
+    if (markRow_ < 1) markCol_ = markRow_ = 0;
+  }
   const auto shift = static_cast<std::size_t>(lines) * static_cast<std::size_t>(drawColumns_);
   std::move(front_.begin() + static_cast<std::ptrdiff_t>(shift), front_.end(), front_.begin());
   std::fill(front_.end() - static_cast<std::ptrdiff_t>(shift), front_.end(), Cell{});

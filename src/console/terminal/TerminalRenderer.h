@@ -21,6 +21,12 @@ class TerminalRenderer {
     Charset charset = Charset::Utf8;
     int cursorCol = 0;             // where the terminal's cursor stands; 0: not known
     int cursorRow = 0;
+    int minColumns = 0;            // the least the drawing needs; a window made smaller
+    int minRows = 0;               // than this shows tooSmallMessage() instead
+    // The terminal's own cursor is hidden (by the key modes): the renderer shows the cell
+    // under the cursor in reverse video instead. For rxvt-unicode, which draws its cursor
+    // in the default foreground colour, unseen on the panel's black where that is black.
+    bool drawsCursor = false;
   };
 
   // The renderer follows a model made together with it: the model's scrolls are counted
@@ -29,8 +35,12 @@ class TerminalRenderer {
 
   // The bytes that bring the terminal up to the model: its scrolls since the last render as
   // line feeds on the terminal's bottom row, the changed cells, then the cursor move.
-  // Empty when nothing changed.
-  std::string render(const ScreenModel& model);
+  // Empty when nothing changed. While the window is too small (see Options) the screen is
+  // erased once and shows only tooSmallMessage() on its first row, with the cursor on the
+  // row below; once the window is big enough again, the screen is erased again and every
+  // cell the program wrote is drawn anew, whatever the terminal did to the old drawing.
+  // The last render before the program ends (last) leaves no cursor of its own drawn.
+  std::string render(const ScreenModel& model, bool last = false);
 
   // Forgets what the terminal shows (cells and colour): the next render repaints every cell
   // the program wrote.
@@ -44,6 +54,8 @@ class TerminalRenderer {
 
   int rows() const { return rows_; }
   int columns() const { return columns_; }
+  bool tooSmall() const { return columns_ < minColumns_ || rows_ < minRows_; }
+  std::string tooSmallMessage() const;
 
  private:
   Cell& front(int col, int row) {
@@ -56,6 +68,10 @@ class TerminalRenderer {
   }
 
   void scroll(std::string& out, std::uint64_t count);
+  void eraseScreen(std::string& out);
+  void markCursor(std::string& out, const ScreenModel& model, int drawRows, bool drewCells);
+  void unmarkCursor(std::string& out, const ScreenModel& model);
+  std::string renderTooSmall(const ScreenModel& model);
   void eraseBelowDrawing(std::string& out, const ScreenModel& model, int drawRows);
   void drawCell(std::string& out, const ScreenModel& model, int col, int row);
   void moveTo(std::string& out, int col, int row);
@@ -76,6 +92,13 @@ class TerminalRenderer {
   // The rows' stamps at the last render of lastModel_: unchanged rows are not compared.
   const ScreenModel* lastModel_ = nullptr;
   bool eraseBelow_ = false;    // after a resize: erase below the drawing once
+  int minColumns_;
+  int minRows_;
+  bool messageDue_ = false;    // too small since the last resize, message not shown yet
+  bool showedTooSmall_ = false;  // the screen shows the message, not the drawing
+  bool drawsCursor_;
+  int markCol_ = 0;            // the cell shown in reverse video as the cursor; 0: none
+  int markRow_ = 0;
   std::vector<std::uint64_t> seenStamps_;
   int cursorCol_;              // 0: not known (after writing the last column, say)
   int cursorRow_;              // 0: not known

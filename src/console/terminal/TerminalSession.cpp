@@ -3,7 +3,8 @@
 // Both standard input and output terminals: raw mode, the screen model as tall as the
 // terminal (at least 25 rows; a 24-row terminal shows the top 24), its cursor where the
 // terminal's is, rendered by difference before every wait for a key. Needs 75 columns and
-// 24 rows, else problem() says so and nothing is changed.
+// 24 rows, else problem() says so and nothing is changed; a window made smaller while it
+// runs shows the renderer's message instead of the panel until it is big enough again.
 // Output a terminal, input not: the same rendering, without raw mode and without the
 // cursor query; the cursor is first moved to the bottom row.
 // Output no terminal: keys from standard input (bytes as a terminal sends them, through the
@@ -91,6 +92,9 @@ TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd) {
       options.charset = localeCharset();
       options.cursorCol = col;
       options.cursorRow = row;
+      options.minColumns = kMinColumns;
+      options.minRows = kMinRows;
+      options.drawsCursor = modes.drawsCursor;
       renderer = std::make_unique<TerminalRenderer>(options);
     }
   } else {
@@ -105,12 +109,15 @@ TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd) {
 
 void TerminalSession::Impl::show(bool release) {
   if (!renderer || outputBroken) return;
-  std::string bytes = renderer->render(*screen);
+  std::string bytes = renderer->render(*screen, release);
   if (release) {
     bytes += renderer->release();
     // A screen taller than the terminal (24 rows show the top of 25) may leave the cursor
     // below the terminal's last row at the end: line feeds bring the prompt's line in.
-    for (int row = renderer->rows(); row < screen->whereY(); ++row) bytes += "\r\n";
+    // (A window too small shows no drawing: the prompt comes below the message.)
+    if (!renderer->tooSmall()) {
+      for (int row = renderer->rows(); row < screen->whereY(); ++row) bytes += "\r\n";
+    }
   }
   if (!bytes.empty() && !tty::writeAll(out, bytes)) outputBroken = true;
 }

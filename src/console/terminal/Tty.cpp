@@ -95,9 +95,26 @@ extern "C" void onDisturb(int signo) {
   gDisturbed = 1;
 }
 
-// A stop from outside (Ctrl+Z itself arrives as a byte): cooked mode while stopped.
+// True when no one could continue the program after a stop: its process group is
+// orphaned (no member has a parent in another group of the same session, such as a shell
+// with job control), and the kernel discards the stop. Seen from here: the group is the
+// session leader's (started straight by a terminal or tmux), or the parent is outside the
+// session (it ended and init or a subreaper took over). A parent inside the group could
+// have one outside it: that is left to the kernel. getsid is a plain system call, safe in
+// a handler.
+bool stopIsDiscarded() {
+  const pid_t session = ::getsid(0);
+  return ::getpgrp() == session || ::getsid(::getppid()) != session;
+}
+
+// A stop from outside (Ctrl+Z itself arrives as a byte): cooked mode while stopped. A stop
+// that nobody could continue is ignored, and the terminal stays as it is.
 extern "C" void onStop(int) {
   const int savedErrno = errno;
+  if (stopIsDiscarded()) {
+    errno = savedErrno;
+    return;
+  }
   restoreFromHandler();
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
@@ -170,6 +187,9 @@ void installSignalHandlers(int resetFd) {
   install(SIGWINCH, onDisturb, 0, false);
   install(SIGCONT, onDisturb, 0, false);
   install(SIGTSTP, onStop, 0, true);
+  // Beyond a file size limit a write then fails with EFBIG, which the save reports and
+  // undoes, instead of the signal ending the program in the middle of a record.
+  ::signal(SIGXFSZ, SIG_IGN);
   for (int signo : kCrashes) {
 #if defined(__SANITIZE_ADDRESS__)
     if (signo != SIGABRT) continue;  // the sanitizer reports those itself
@@ -246,6 +266,11 @@ Wait waitForInput(int fd, int timeoutMs, bool wakeOnDisturbance) {
   if (ready == 0) return Wait::Timeout;
   if (error == EINTR) return Wait::Interrupted;
   return Wait::Ready;
+}
+
+bool hungUp(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP) != 0;
 }
 
 bool writeAll(int fd, std::string_view bytes) { return posix::writeAll(fd, bytes) == 0; }

@@ -26,7 +26,8 @@ bool windowSize(int fd, Size& size);
 // True when the driver turns LF into CR LF on output to fd (OPOST with ONLCR).
 bool lineFeedReturns(int fd);
 
-// Installs the signal handlers and the atexit handler. resetFd is where
+// Installs the signal handlers and the atexit handler, and ignores SIGXFSZ (so that a
+// write beyond the file size limit fails with EFBIG). resetFd is where
 // they send the attribute reset on an abnormal way out (-1: the output is no terminal).
 void installSignalHandlers(int resetFd);
 
@@ -58,6 +59,9 @@ enum class Wait { Ready, Timeout, Interrupted };
 // signal is missed between looking at the flags and waiting. A negative fd waits for the
 // time and the signals alone.
 Wait waitForInput(int fd, int timeoutMs, bool wakeOnDisturbance);
+
+// True when the terminal on fd has hung up (its other end closed).
+bool hungUp(int fd);
 
 // Writes all of bytes, through partial writes and interruptions. False on an error.
 bool writeAll(int fd, std::string_view bytes);

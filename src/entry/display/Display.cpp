@@ -11,6 +11,8 @@
 namespace zorbix::entry {
 namespace {
 
+constexpr char kCutMark = static_cast<char>(174);  // "«" in code page 437
+
 void show(Calculator& calc, std::string text) {
   calc.state.puffer = std::move(text);
   calc.state.pufferShowsX = false;
@@ -21,10 +23,15 @@ void show(Calculator& calc, std::string text) {
 
 void displayStep(Calculator& calc) {
   const CalcState& s = calc.state;
-  // An entry longer than the field keeps its last 63 characters in view: the text never
-  // reaches left of column 9 or over the frame.
-  std::string_view text = s.puffer;
-  if (text.size() > static_cast<std::size_t>(kFieldWidth)) text.remove_prefix(text.size() - kFieldWidth);
+  // An entry longer than the field keeps its end in view, where it is typed, and shows the
+  // cut: its sign (if any), the mark "«", then as many of its last characters as fit. The
+  // text never reaches left of column 9 or over the frame.
+  std::string text = s.puffer;
+  if (text.size() > static_cast<std::size_t>(kFieldWidth)) {
+    const std::string sign = text.front() == '-' ? "-" : "";
+    const std::size_t kept = kFieldWidth - sign.size() - 1;
+    text = sign + kCutMark + text.substr(text.size() - kept);
+  }
   calc.console.gotoXY(kFieldFirstColumn, s.displayRow);
   calc.console.writeRight(text, kFieldWidth);
 }

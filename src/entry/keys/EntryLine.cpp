@@ -61,6 +61,8 @@ void toggleSign(Calculator& calc) {
     s.x = s.x == 0 ? 0 : -s.x;
     showDecimal(calc, s.x);
     s.pufferShowsX = s.puffer != "0";
+    // The text is the entry now: a separator may be typed only where it has none yet.
+    s.sepAllowed = s.puffer.find_first_of(".:") == std::string::npos;
     return;
   }
   if (s.puffer == "0") return;
