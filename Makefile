@@ -122,7 +122,7 @@ aarch64: deps
 
 # The unit tests that fork a child process are left out: fork hangs under qemu-user here
 # (the ARM program itself goes through pipes in compare-aarch64).
-ARM_FORKING_TESTS ?= ProgramOnPipes\.|TerminalKeys\.(ResizeWhileWaiting|TerminatingSignalWhileWaiting|WaitingAsideEndsOnATerminatingSignal)|ResultsFileTest\.(ConcurrentSaves|ReadOnly|Regression(CutMarkLost|PartRecordLeft)OnFullDisk|FullDisk|RegressionFailedFirstSave|FailedSaveKeepsAnEmpty)
+ARM_FORKING_TESTS ?= ProgramOnPipes\.|WriteAll\.WaitsWhileANonBlockingPipeIsFull|TerminalKeys\.(ResizeWhileWaiting|TerminatingSignalWhileWaiting|WaitingAsideEndsOnATerminatingSignal)|ResultsFileTest\.(ConcurrentSaves|ReadOnly|Regression(CutMarkLost|PartRecordLeft)OnFullDisk|FullDisk|RegressionFailedFirstSave|FailedSaveKeepsAnEmpty)
 test-aarch64: aarch64
 	ctest --test-dir $(ARM_BUILD) --output-on-failure -j $(JOBS) -LE e2e -E '$(ARM_FORKING_TESTS)' --timeout 300
 

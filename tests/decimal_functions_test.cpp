@@ -11,6 +11,7 @@
 
 #include "decimal/math/Power.h"
 #include "support/CalcHarness.h"
+#include "support/RealForTests.h"
 
 using namespace zorbix;
 using namespace zorbix::decimal;

@@ -12,6 +12,7 @@
 
 #include "decimal/keys/Memory.h"
 #include "support/CalcHarness.h"
+#include "support/RealForTests.h"
 
 using namespace zorbix;
 using namespace zorbix::decimal;

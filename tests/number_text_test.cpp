@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "entry/text/NumberText.h"
+#include "support/RealForTests.h"
 
 using namespace zorbix;
 using namespace zorbix::entry;

@@ -8,6 +8,7 @@
 
 #include "entry/display/Display.h"
 #include "support/CalcHarness.h"
+#include "support/RealForTests.h"
 #include "time/math/TimeMath.h"
 
 using namespace zorbix;

@@ -10,6 +10,7 @@
 
 #include "decimal/math/Trig.h"
 #include "support/CalcHarness.h"
+#include "support/RealForTests.h"
 
 using namespace zorbix;
 using namespace zorbix::decimal;

@@ -15,6 +15,7 @@
 #include "entry/text/NumberText.h"
 #include "integer/math/IntegerText.h"
 #include "results/FileCalls.h"
+#include "system/posix/WriteAll.h"
 
 namespace zorbix::results {
 namespace {
@@ -107,20 +108,6 @@ FileEnd readFileEnd(const std::string& path, const struct stat& file) {
   return end;
 }
 
-// Writes all of bytes, going on after short writes and interrupted calls. 0 or an errno.
-int writeAll(const FileCalls& calls, int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = calls.write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno != 0 ? errno : EIO;
-    }
-    if (n == 0) return EIO;  // no progress and no reason: give up rather than spin
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
 // Flushes the file to the disk.
 int syncFile(const FileCalls& calls, int fd) {
   while (calls.sync(fd) != 0) {
@@ -167,7 +154,7 @@ int syncDirectoryOf(const std::string& path) {
 // end-of-file mark written back. Best effort: the failure is reported whatever this gives.
 void restore(const FileCalls& calls, int fd, off_t cutAt, const std::string& tail) {
   if (::ftruncate(fd, cutAt) != 0) return;
-  if (!tail.empty() && writeAll(calls, fd, tail) != 0) return;
+  if (!tail.empty() && posix::writeAll(fd, tail, calls.write) != 0) return;
   calls.sync(fd);
 }
 
@@ -253,7 +240,7 @@ void saveResults(Calculator& calc, const FileCalls& calls) {
   }
 
   // Step 4: the record in one append, then on disk before the save counts as done.
-  int error = writeAll(calls, file.get(), record);
+  int error = posix::writeAll(file.get(), record, calls.write);
   if (error == 0) error = syncFile(calls, file.get());
   if (error == 0 && created) error = syncDirectoryOf(path);
 

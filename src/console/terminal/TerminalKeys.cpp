@@ -1,4 +1,4 @@
-// Reading and decoding keys, with the screen shown whenever the program would wait.
+// Reading and decoding keys.
 #include "console/terminal/TerminalKeys.h"
 
 #include <unistd.h>
@@ -10,60 +10,49 @@
 
 namespace zorbix::console {
 
-TerminalKeys::TerminalKeys(int fd, Hooks hooks)
-    : fd_(fd), terminal_(::isatty(fd) == 1), hooks_(std::move(hooks)) {}
+TerminalKeys::TerminalKeys(int fd, std::function<void()> disturbed)
+    : fd_(fd), terminal_(::isatty(fd) == 1), disturbed_(std::move(disturbed)) {}
 
-int TerminalKeys::nextCode() {
-  if (pendingScan_ >= 0) {
-    const int scan = pendingScan_;
-    pendingScan_ = -1;
-    return scan;
-  }
+bool TerminalKeys::poll(Key& key) {
   for (;;) {
-    if (closed_) return kInputClosed;
+    if (closed_) {
+      key = {Key::Kind::Closed, 0};
+      return true;
+    }
     if (const int signo = tty::terminatingSignal(); signo != 0) {
       status_ = 128 + signo;
       closed_ = true;
       continue;
     }
-    DosKey key;
     if (!kept_.empty()) {
       key = kept_.front();
       kept_.pop_front();
-      return deliver(key);
+      return true;
     }
     const KeyDecoder::Result result = decoder_.next(key, force_ || endOfInput_);
     force_ = false;
-    if (result == KeyDecoder::Result::Key) return deliver(key);
+    if (result == KeyDecoder::Result::Key) return true;
     if (endOfInput_) {
       closed_ = true;
       continue;
     }
-    // Only now, with no key left to hand out, is the screen worth showing: a paste of
-    // many keys is shown once at its end.
-    if (hooks_.beforeWait) hooks_.beforeWait();
-    const int timeout = result == KeyDecoder::Result::NeedMore ? decoder_.waitMs() : -1;
-    switch (tty::waitForInput(fd_, timeout, true)) {
-      case tty::Wait::Timeout:
-        force_ = true;
-        break;
-      case tty::Wait::Interrupted:
-        if (tty::takeDisturbance() && hooks_.disturbed) hooks_.disturbed();
-        break;
-      case tty::Wait::Ready:
-        readInput();
-        break;
-    }
+    needMore_ = result == KeyDecoder::Result::NeedMore;
+    return false;
   }
 }
 
-int TerminalKeys::deliver(const DosKey& key) {
-  switch (key.kind) {
-    case DosKey::Kind::Char: return key.code;
-    case DosKey::Kind::Extended: pendingScan_ = key.code; return 0;
-    case DosKey::Kind::Break: return kBreak;
+void TerminalKeys::wait() {
+  switch (tty::waitForInput(fd_, needMore_ ? decoder_.waitMs() : -1, true)) {
+    case tty::Wait::Timeout:
+      force_ = true;
+      break;
+    case tty::Wait::Interrupted:
+      if (tty::takeDisturbance() && disturbed_) disturbed_();
+      break;
+    case tty::Wait::Ready:
+      readInput();
+      break;
   }
-  return kBreak;
 }
 
 bool TerminalKeys::waitAside(int milliseconds) {

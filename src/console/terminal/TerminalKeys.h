@@ -1,5 +1,5 @@
-// Keys from a terminal or a pipe: bytes read from a descriptor and decoded into the codes of
-// a PC keyboard. Before it waits for input it lets the screen be shown.
+// Keys from a terminal or a pipe: bytes read from a descriptor and decoded into the keys of
+// a PC keyboard.
 //
 // How the input ends (closedStatus): end of input (read gives 0) 0; the terminal hung up
 // (it went away: the read gives 0 or EIO and the terminal reports the hang-up), 129 as for
@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "console/terminal/KeyDecoder.h"
 #include "console/screen/KeyInput.h"
@@ -19,19 +20,16 @@ namespace zorbix::console {
 
 class TerminalKeys : public KeyInput {
  public:
-  struct Hooks {
-    std::function<void()> beforeWait;  // no decoded key is waiting: show the screen now
-    std::function<void()> disturbed;   // the window was resized, or the program continued
-  };
-
-  TerminalKeys(int fd, Hooks hooks);
+  // disturbed: called from wait when the window was resized, or the program continued.
+  explicit TerminalKeys(int fd, std::function<void()> disturbed = {});
 
   // Bytes that arrived before the key loop (type-ahead read with the cursor query).
   void push(std::string_view bytes) { decoder_.push(bytes); }
   // What the terminal was found to send (see TerminalQueries.h).
   void setTraits(const KeyTraits& traits) { decoder_.setTraits(traits); }
 
-  int nextCode() override;
+  bool poll(Key& key) override;
+  void wait() override;
   int closedStatus() const override { return status_; }
 
   // Waits up to milliseconds while the key loop is held up outside (another program's
@@ -42,7 +40,6 @@ class TerminalKeys : public KeyInput {
   bool waitAside(int milliseconds);
 
  private:
-  int deliver(const DosKey& key);
   void readInput();
   bool endWaiting() const;
 
@@ -51,10 +48,10 @@ class TerminalKeys : public KeyInput {
 
   int fd_;
   bool terminal_;  // the input is a terminal, which can hang up
-  Hooks hooks_;
+  std::function<void()> disturbed_;
   KeyDecoder decoder_;
   std::deque<DosKey> kept_;  // keys decoded while waiting aside, handed out first
-  int pendingScan_ = -1;     // the scan code after the 0 of an extended key
+  bool needMore_ = false;    // the decoder holds the start of a sequence: wait only a while
   bool force_ = false;       // the decoder's wait passed without more bytes
   bool endOfInput_ = false;  // no more bytes will come; status_ says why
   bool closed_ = false;

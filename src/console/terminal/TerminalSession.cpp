@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "console/screen/ScreenText.h"
+#include "console/terminal/Escapes.h"
+#include "console/terminal/LocaleCharset.h"
 #include "console/terminal/TerminalKeys.h"
 #include "console/terminal/TerminalQueries.h"
 #include "console/terminal/TerminalRenderer.h"
@@ -68,11 +71,11 @@ TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd) {
       TerminalAnswers answers;
       int col = 0;
       int row = 0;
-      if (raw && tty::queryTerminal(in, out, kCursorQueryMs, answers, typeAhead)) {
+      if (raw && queryTerminal(in, out, kCursorQueryMs, answers, typeAhead)) {
         col = answers.col;
         row = answers.row;
       } else {
-        tty::writeAll(out, TerminalRenderer::toBottomLeft());
+        tty::writeAll(out, esc::kToBottomLeft);
         col = 1;
         row = size.rows;
       }
@@ -98,11 +101,10 @@ TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd) {
     tty::installSignalHandlers(-1);
     screen = std::make_unique<ScreenModel>(25, 1, 1);
   }
-  keys = std::make_unique<TerminalKeys>(
-      in, TerminalKeys::Hooks{[this] { show(); }, [this] { disturbed(); }});
+  keys = std::make_unique<TerminalKeys>(in, [this] { disturbed(); });
   keys->setTraits(modes.traits);
   keys->push(typeAhead);
-  console = std::make_unique<Console>(*screen);
+  console = std::make_unique<Console>(*screen, [this] { show(); });
 }
 
 void TerminalSession::Impl::show(bool release) {

@@ -12,7 +12,7 @@
 #include <concepts>
 #include <cstdint>
 
-#include "shell/state/SoftReal.h"
+#include "number/real/SoftReal.h"
 
 #if defined(ZORBIX_SOFT_REAL) || !defined(__x86_64__)
 #define ZORBIX_REAL_IN_SOFTWARE 1
