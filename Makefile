@@ -2,47 +2,69 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+# No "Entering directory" lines from the builds below, and under `make -s` no progress
+# lines of the build either (warnings and errors still show).
+MAKEFLAGS += --no-print-directory
+SILENT_OUT = $(if $(findstring s,$(firstword $(filter-out --% %=%,$(MAKEFLAGS)))),>/dev/null)
 
-.PHONY: all deps build run test sanitize fuzz bench install clean soft test-soft aarch64 test-aarch64 \
+.PHONY: all deps build run test sanitize fuzz bench install uninstall clean soft test-soft aarch64 test-aarch64 \
 	compare-aarch64 differential no-x87 windows-deps windows-libs windows test-windows e2e-windows \
 	compare-windows
 
 all: build
 
-# Configuring needs no test library: the tests are set up only where theirs are installed.
-$(BUILD)/CMakeCache.txt:
-	@$(MAKE) --no-print-directory deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+# The compiler CMake takes when CXX is not set (make's own default, g++, is not what CMake
+# uses).
+ifeq ($(origin CXX),default)
+CXX = c++
+endif
 
-# The one library the program links beyond the C++ runtime, GNU MPFR (Debian libmpfr-dev):
-# where it is missing and apt-get can install it (as root), it is installed first;
-# elsewhere make stops and names the package.
-CXX ?= c++
+# What the build needs (a C++ compiler, CMake, GNU MPFR) and, for `make test`, what the
+# tests need: the Debian packages that tools/packages.txt lists for these purposes are
+# installed where they are missing (apt-get as root; otherwise make stops and prints the
+# apt-get line). The build's own check runs first, so that another system with the tools
+# in place is not asked for Debian packages.
+DEPS_WITH =
 deps:
-	@if ! printf '#include <mpfr.h>\n' | $(CXX) -E -x c++ - >/dev/null 2>&1; then \
-	  if [ "$$(id -u)" = 0 ] && command -v apt-get >/dev/null; then \
-	    echo "make: GNU MPFR is missing; installing the Debian package libmpfr-dev"; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libmpfr-dev >/dev/null; \
-	  else \
-	    echo "make: zorbix needs GNU MPFR: install the Debian package libmpfr-dev" >&2; exit 1; \
-	  fi; \
+	@need=; \
+	if ! command -v $(firstword $(CXX)) >/dev/null 2>&1 || ! command -v cmake >/dev/null 2>&1 \
+	    || ! printf '#include <mpfr.h>\n' | $(CXX) -E -x c++ - >/dev/null 2>&1; then need=build; fi; \
+	if [ -n "$${need}$(DEPS_WITH)" ]; then tools/install-packages $$need $(DEPS_WITH) || exit 1; fi; \
+	if ! command -v $(firstword $(CXX)) >/dev/null 2>&1; then \
+	  echo "make: the C++ compiler $(CXX) is not installed (Debian package g++), or set CXX" >&2; exit 1; \
+	elif ! command -v cmake >/dev/null 2>&1; then \
+	  echo "make: CMake is not installed (Debian package cmake)" >&2; exit 1; \
+	elif ! printf '#include <mpfr.h>\n' | $(CXX) -E -x c++ - >/dev/null 2>&1; then \
+	  echo "make: zorbix needs GNU MPFR, which $(CXX) does not find: install the Debian package libmpfr-dev" >&2; \
+	  exit 1; \
 	fi
 
+# Configuring needs no test library: the tests are set up only where theirs are installed.
+$(BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) $(SILENT_OUT)
+
+# The program and its manual page only; `make test` builds the tests.
 build: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target zorbix compressed_docs $(SILENT_OUT)
 
 run: build
-	./$(BUILD)/zorbix
+	$(abspath $(BUILD))/zorbix
 
 # Every test, or a clear stop naming what is missing. A build configured before a test
-# library was installed is configured again first, so that it finds the library now.
+# library was installed is configured again first, so that it finds the library now. The
+# last line names every test that was skipped and the packages that would run it.
 NOTE = $(BUILD)/tests-not-built.txt
-test: build
-	@if [ -f $(NOTE) ]; then cmake $(BUILD) >/dev/null && cmake --build $(BUILD) -j $(JOBS); fi
+test: DEPS_WITH = test
+test: $(BUILD)/CMakeCache.txt
+	@if [ -f $(NOTE) ]; then cmake $(BUILD) >/dev/null; fi
 	@if [ -f $(NOTE) ]; then \
 	  echo "make test: not every test can be built here:" >&2; sed 's/^/  /' $(NOTE) >&2; exit 1; \
 	fi
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS)
+	@status=0; ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) \
+	  --output-junit $(abspath $(BUILD))/ctest-results.xml || status=$$?; \
+	python3 tests/skipped_tests.py $(BUILD)/ctest-results.xml tools/packages.txt || status=1; \
+	exit $$status
 
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
@@ -52,7 +74,8 @@ sanitize:
 
 # The decoder and the key loop under libFuzzer with the sanitizers, for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60
-fuzz:
+fuzz: DEPS_WITH = fuzz
+fuzz: deps
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORBIX_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS) --target key_loop_fuzz
 	rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus
@@ -61,8 +84,9 @@ fuzz:
 
 # The benchmarks in a directory of their own, so that the main build never needs Google
 # Benchmark.
-bench:
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZORBIX_BENCH=ON -DZORBIX_TESTS=OFF
+bench: DEPS_WITH = bench
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZORBIX_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build build-bench -j $(JOBS)
 	cmake --build build-bench --target run_benchmarks
 
@@ -83,6 +107,7 @@ no-x87: soft
 # random cases per operation.
 DIFF_COUNT ?= 15000000
 differential: build
+	cmake --build $(BUILD) -j $(JOBS) --target extended_differential_test
 	ZORBIX_DIFF_COUNT=$(DIFF_COUNT) ./$(BUILD)/tests/extended_differential_test
 
 # 64-bit ARM: cross-built with Debian's toolchain, the unit tests under qemu-user, and the
@@ -90,7 +115,8 @@ differential: build
 ARM_BUILD ?= build-aarch64
 ARM_SYSROOT ?= /usr/aarch64-linux-gnu
 CORPUS_RANDOM ?= 300
-aarch64:
+aarch64: DEPS_WITH = cross-arm64
+aarch64: deps
 	cmake -S . -B $(ARM_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DZORBIX_ARM_SYSROOT=$(ARM_SYSROOT)
 	cmake --build $(ARM_BUILD) -j $(JOBS)
@@ -114,17 +140,11 @@ WIN_BUILD ?= build-windows
 WIN_LIBS ?= build-windows-libs
 WINE_ENV = WINEPREFIX=$(abspath $(WIN_BUILD))/wineprefix WINEDEBUG=-all
 # The cross toolchain (posix threads), m4 and dpkg-dev for GMP's and MPFR's sources, and
-# wine for the tests: installed where they are missing and apt-get can (as root).
-WIN_PACKAGES = g++-mingw-w64-x86-64-posix m4 dpkg-dev wine
+# wine for the tests (tools/packages.txt, purpose windows): installed where they are missing.
 windows-deps:
 	@if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v m4 >/dev/null \
 	    || ! command -v dpkg-source >/dev/null || ! command -v wine >/dev/null; then \
-	  if [ "$$(id -u)" = 0 ] && command -v apt-get >/dev/null; then \
-	    echo "make: installing the Debian packages $(WIN_PACKAGES)"; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $(WIN_PACKAGES) >/dev/null; \
-	  else \
-	    echo "make: the Windows build needs the Debian packages $(WIN_PACKAGES)" >&2; exit 1; \
-	  fi; \
+	  tools/install-packages windows; \
 	fi
 
 windows-libs: windows-deps
@@ -157,8 +177,25 @@ compare-windows: build windows $(WIN_BUILD)/wineprefix/system.reg
 	  --wine $(WIN_BUILD)/zorbix.exe --jobs $(JOBS) --concurrent 4 --interrupt
 
 PREFIX ?= /usr/local
+# CMake's list of the installed files is kept as $(INSTALLED), which `make uninstall` reads
+# (any later install, cpack's too, writes CMake's own list again).
+INSTALLED = $(BUILD)/installed-files.txt
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+	@cp $(BUILD)/install_manifest.txt $(INSTALLED)
+
+# Removes the files the last `make install` from $(BUILD) put there, and the documentation
+# folder once it is empty.
+uninstall:
+	@if [ ! -f $(INSTALLED) ]; then \
+	  echo "make uninstall: no $(INSTALLED): nothing was installed from $(BUILD)" >&2; exit 1; \
+	fi
+	@while IFS= read -r file || [ -n "$$file" ]; do \
+	  if [ -e "$$file" ] || [ -L "$$file" ]; then echo "rm $$file"; rm -f -- "$$file" || exit 1; fi; \
+	done < $(INSTALLED)
+	@sed -n 's|/share/doc/zorbix/[^/]*$$|/share/doc/zorbix|p' $(INSTALLED) | sort -u | \
+	  while IFS= read -r dir; do [ ! -d "$$dir" ] || rmdir --ignore-fail-on-non-empty -- "$$dir"; done
+	@rm -f $(INSTALLED)
 
 # Every build directory made here and by .ci/run.
 clean:

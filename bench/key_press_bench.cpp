@@ -134,7 +134,9 @@ BENCHMARK(BM_Del);
 
 }  // namespace
 
-// The usual table, each row labelled with the goal and whether its time per key met it.
+// The usual table, each time row (a single run, the mean, the median) labelled with the
+// goal and whether its time per key met it; the spread rows (stddev, cv) show their figure
+// alone, as a spread is no time per key.
 class GoalReporter : public benchmark::ConsoleReporter {
  public:
   static constexpr double kGoalNs = 20000;
@@ -142,7 +144,10 @@ class GoalReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     std::vector<Run> labelled = runs;
     for (Run& run : labelled) {
+      const bool time = run.run_type == Run::RT_Iteration || run.aggregate_name == "mean" ||
+                        run.aggregate_name == "median";
       const auto perKey = run.counters.find("ns/key");
+      if (!time) continue;
       if (perKey == run.counters.end()) continue;
       // The counter is a rate inverted: seconds per key.
       const double ns = perKey->second.value * 1e9;

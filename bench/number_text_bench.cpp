@@ -1,7 +1,8 @@
 // The decimal text conversions against the C library on the same inputs: formatReal with
-// width 0 and 20 decimals against snprintf("%.17Le"), parseDecimal against strtold. Every
-// row of the table names its goal (or the goal it is the reference of) and whether the
-// ratio of the median times met it; after the run one line per pair gives that ratio.
+// width 0 and 20 decimals against snprintf("%.17Le"), parseDecimal against strtold. The
+// median row of each benchmark names its goal (or the goal it is the reference of) and
+// whether the ratio of the median times met it; after the run one line per pair gives that
+// ratio.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -134,8 +135,12 @@ class GoalReporter : public benchmark::ConsoleReporter {
     std::stable_sort(held_.begin(), held_.end(), [](const Run& a, const Run& b) {
       return a.family_index < b.family_index;
     });
+    // The goals judge the medians: the median row (or a single run's) carries the verdict;
+    // the mean and the spread rows (stddev, cv) show their figures alone.
     for (Run run : held_) {
-      run.report_label = labelOf(run.run_name.function_name);
+      const bool judged = run.run_type == Run::RT_Iteration ? medians_.count(run.run_name.function_name) == 0
+                                                            : run.aggregate_name == "median";
+      run.report_label = judged ? labelOf(run.run_name.function_name) : "";
       ConsoleReporter::ReportRuns({run});
     }
     ConsoleReporter::Finalize();

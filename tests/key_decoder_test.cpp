@@ -1,5 +1,5 @@
 // The key decoder: byte sequences of real terminals in, PC key codes out; the table of what
-// each terminal sends for the calculator's keys, checked against the README.
+// each terminal sends for the calculator's keys, checked against docs/terminals.md.
 #include "console/terminal/KeyDecoder.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ DosKey brk() { return {DosKey::Kind::Break, 0}; }
 
 using Keys = std::vector<DosKey>;
 
-// Bytes from the notation the README uses: tokens separated by blanks. ESC, CR, LF,
+// Bytes from the notation docs/terminals.md uses: tokens separated by blanks. ESC, CR, LF,
 // DEL, BS, TAB, NUL and SP name single bytes, ^X is Ctrl+X (^C is 3, ^\ is 28), 0xNN is a
 // raw byte, and any other token stands for its own bytes ("1", "~", "ü").
 std::string bytesOf(std::string_view notation) {
@@ -991,7 +991,7 @@ TEST(KeyDecoderPaste, ManySmallReadsOfALongPaste) {
 // before the key. Where the session asks a terminal for a key mode, what it sends in that
 // mode, as recorded in it (xterm 379, mlterm 3.9, kitty 0.26, st 0.9).
 struct KeyColumn {
-  const char* header;  // as the README heads the column
+  const char* header;  // as docs/terminals.md heads the column
   DosKey key;
 };
 const KeyColumn kColumns[] = {
@@ -1004,7 +1004,7 @@ const KeyColumn kColumns[] = {
 constexpr std::size_t kColumnCount = std::size(kColumns);
 
 struct Terminal {
-  const char* name;      // as the README names it
+  const char* name;      // as docs/terminals.md names it
   const char* terminfo;  // the entry the sequences are taken from
   std::array<const char*, 8> fKeys;  // F2, F4 to F10
   // Del, Alt+X, Alt+F4, Esc, Backspace, Enter, Ctrl+C, Ctrl+Q, Ctrl+\; nullptr where the key
@@ -1063,7 +1063,7 @@ const char* sends(const Terminal& terminal, std::size_t k) {
   return k < 8 ? terminal.fKeys[k] : terminal.otherKeys[k - 8];
 }
 
-// The README's column "Esc at once / Alt unambiguous" for the terminal.
+// The column "Esc at once / Alt unambiguous" of docs/terminals.md for the terminal.
 std::string escAndAlt(const Terminal& terminal) {
   return std::string(terminal.traits.enhanced ? "yes" : "no") + " / " +
          (terminal.traits.altUnambiguous ? "yes" : "no");
@@ -1116,9 +1116,9 @@ std::string codeOf(const std::string& cell) {
 
 TEST(KeyDecoderTerminals, UsersTableAgreesWithTheTestedOne) {
   const std::filesystem::path doc =
-      std::filesystem::path(__FILE__).parent_path().parent_path() / "README.md";
+      std::filesystem::path(__FILE__).parent_path().parent_path() / "docs" / "terminals.md";
   std::ifstream in(doc);
-  if (!in) GTEST_SKIP() << "no " << doc;
+  ASSERT_TRUE(in) << "cannot read " << doc;
 
   std::vector<std::string> header;
   std::size_t cellsChecked = 0;

@@ -1,4 +1,4 @@
-"""The folders of src/ stand in the rank order the README's "Architecture" section gives:
+"""The folders of src/ stand in the rank order the table of docs/architecture.md gives:
 a file includes only files of its own folder or of a folder of lower rank, and no files
 include each other in a circle. Every folder of src/ has a rank, and every ranked folder
 exists. Prints each offending include with its file and line, then "N passed, M failed".
@@ -11,14 +11,13 @@ import re
 import sys
 
 
-def ranks_from_readme(readme):
-    """{folder: rank} from the table under "## Architecture": rows "| rank | `a/b` `c/d` | ...|"."""
-    text = open(readme, encoding="utf-8").read()
-    match = re.search(r"^## Architecture\n(.*?)(?=^## |\Z)", text, re.S | re.M)
-    if not match:
-        raise SystemExit("README.md has no \"## Architecture\" section")
+RANK_TABLE = os.path.join("docs", "architecture.md")
+
+
+def ranks_from_doc(doc):
+    """{folder: rank} from the rank table: rows "| rank | `a/b` `c/d` | ... |"."""
     ranks = {}
-    for line in match.group(1).splitlines():
+    for line in open(doc, encoding="utf-8").read().splitlines():
         cells = [c.strip() for c in line.strip().strip("|").split("|")]
         if len(cells) >= 2 and cells[0].isdigit():
             for folder in re.findall(r"`([a-z]+(?:/[a-z]+)?)`", cells[1]):
@@ -26,7 +25,7 @@ def ranks_from_readme(readme):
                     raise SystemExit("folder %s ranked twice" % folder)
                 ranks[folder] = int(cells[0])
     if not ranks:
-        raise SystemExit("the Architecture section has no rank table")
+        raise SystemExit("%s has no rank table" % doc)
     return ranks
 
 
@@ -52,14 +51,14 @@ def folder_of(path):
 
 def check(source_dir):
     src = os.path.join(source_dir, "src")
-    ranks = ranks_from_readme(os.path.join(source_dir, "README.md"))
+    ranks = ranks_from_doc(os.path.join(source_dir, RANK_TABLE))
     problems = []
     files = list(source_files(src))
     folders = {folder_of(f) for f in files}
     for folder in sorted(folders - set(ranks)):
-        problems.append("src/%s has no rank in the README's Architecture section" % folder)
+        problems.append("src/%s has no rank in %s" % (folder, RANK_TABLE))
     for folder in sorted(set(ranks) - folders):
-        problems.append("the README ranks %s, which src/ does not have" % folder)
+        problems.append("%s ranks %s, which src/ does not have" % (RANK_TABLE, folder))
 
     graph = {}
     for path in files:

@@ -1,10 +1,13 @@
 """Installing: `cmake --install` into a prefix and the Debian package from CPack both hold
 the program, its compressed manual page, the licence, the copyright file and the changelog,
-and the installed program runs. lintian, where it is installed, finds no error, no warning
-and no hardening tag in the package.
+and the installed program runs; `make uninstall` removes every installed file again.
+lintian, where it is installed, finds no error, no warning and no hardening tag in the
+package.
 
-Usage: test_package.py PATH-TO-ZORBIX (in the build directory). Prints one line per case
-and "N passed, M failed, K skipped".
+Usage: test_package.py PATH-TO-ZORBIX [lintian] (in the build directory): the install and
+package cases, or with "lintian" the lintian case alone. Prints one line per case and
+"N passed, M failed, K skipped"; exits with 77 (skipped) when a case could not run for a
+missing program, and fails instead under CI=true.
 """
 
 import gzip
@@ -14,6 +17,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tmuxharness import Skipped, run_cases  # noqa: E402
 
 BUILD = None
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -59,12 +65,42 @@ def run_installed(binary):
     assert direct.stdout == b"Direktmode noch ohne Funktion!\n", direct.stdout
 
 
+def make_quietly(*args):
+    # Whatever the make running this test passes on is not for this one.
+    env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MAKELEVEL", "MFLAGS")}
+    subprocess.run(["make", "-s", "-C", SOURCE, "BUILD=" + BUILD] + list(args), check=True,
+                   stdout=subprocess.DEVNULL, env=env)
+
+
 def cmake_install():
     with tempfile.TemporaryDirectory() as prefix:
         subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True,
                        stdout=subprocess.DEVNULL)
         check_files(prefix)
         run_installed(os.path.join(prefix, "bin", "zorbix"))
+
+
+def make_uninstall():
+    """`make install` into a prefix, then `make uninstall` leaves nothing of it. The record
+    of an install the user made from this build is put back afterwards."""
+    record = os.path.join(BUILD, "installed-files.txt")
+    kept = read(record) if os.path.exists(record) else None
+    try:
+        with tempfile.TemporaryDirectory() as prefix:
+            make_quietly("install", "PREFIX=" + prefix)
+            check_files(prefix)
+            make_quietly("uninstall")
+            left = [os.path.relpath(os.path.join(d, f), prefix)
+                    for d, _, files in os.walk(prefix) for f in files]
+            assert not left, "left by make uninstall: %s" % left
+            assert not os.path.exists(os.path.join(prefix, DOC)), "make uninstall left " + DOC
+            assert not os.path.exists(record), "make uninstall kept its list"
+    finally:
+        if kept is not None:
+            with open(record, "wb") as f:
+                f.write(kept)
+        elif os.path.exists(record):
+            os.remove(record)
 
 
 def package():
@@ -80,7 +116,7 @@ def package():
 
 def debian_package():
     if shutil.which("dpkg-deb") is None:
-        return "skip"
+        raise Skipped("dpkg-deb is not installed (Debian package dpkg)")
     deb = package()
     root = os.path.join(WORK, "root")
     shutil.rmtree(root, ignore_errors=True)
@@ -99,8 +135,10 @@ def debian_package():
 def lintian():
     """Every tag lintian reports, pedantic and informational ones included; errors,
     warnings and hardening tags fail the case, the rest are listed on its line."""
-    if shutil.which("lintian") is None or shutil.which("dpkg-deb") is None:
-        return "skip"
+    if shutil.which("lintian") is None:
+        raise Skipped("lintian is not installed (Debian package lintian)")
+    if shutil.which("dpkg-deb") is None:
+        raise Skipped("dpkg-deb is not installed (Debian package dpkg)")
     argv = ["lintian", "-I", "--pedantic"]
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         argv.append("--allow-root")
@@ -117,25 +155,18 @@ def lintian():
 
 def main():
     global BUILD, WORK
+    if len(sys.argv) not in (2, 3) or sys.argv[2:] not in ([], ["lintian"]):
+        print("usage: test_package.py PATH-TO-ZORBIX [lintian]")
+        return 2
     BUILD = os.path.dirname(os.path.abspath(sys.argv[1]))
-    passed = failed = skipped = 0
+    if sys.argv[2:] == ["lintian"]:
+        cases = [("lintian -I --pedantic on the Debian package", lintian)]
+    else:
+        cases = [("cmake --install", cmake_install), ("make install, make uninstall", make_uninstall),
+                 ("Debian package", debian_package)]
     with tempfile.TemporaryDirectory() as work:
         WORK = work
-        for name, case in [("cmake --install", cmake_install), ("Debian package", debian_package),
-                           ("lintian -I --pedantic on the Debian package", lintian)]:
-            try:
-                note = case()
-                if note == "skip":
-                    skipped += 1
-                    print("skip  " + name)
-                    continue
-                passed += 1
-                print("ok    " + name + (" (%s)" % note if note else ""))
-            except Exception as error:  # a failed check or command: report it with the case
-                failed += 1
-                print("FAIL  %s: %s" % (name, error))
-    print("%d passed, %d failed, %d skipped" % (passed, failed, skipped))
-    return 1 if failed else 0
+        return run_cases(cases, workers=1)
 
 
 if __name__ == "__main__":

@@ -15,11 +15,12 @@ for the panel and widened again shows exactly the screen it showed before; its c
 be seen on the panel.
 
 The terminals and tools come from Debian packages: xvfb, xdotool, x11-apps (xwd), xterm,
-stterm, mlterm, kitty, rxvt-unicode. A case whose programs are missing is skipped, with the package to
-install; with CI=true in the environment a skip is a failure.
+stterm, mlterm, kitty, rxvt-unicode. A case whose programs are missing is skipped, with the
+packages to install; with CI=true in the environment a skip is a failure. A run that
+skipped a case exits with 77, which CTest shows as skipped.
 
-Usage: test_real_terminals.py PATH-TO-ZORBIX. Prints one line per case and
-"N passed, M failed, K skipped".
+Usage: test_real_terminals.py PATH-TO-ZORBIX [TERMINAL...] (xterm, st, mlterm, kitty,
+rxvt-unicode; all by default). Prints one line per case and "N passed, M failed, K skipped".
 """
 
 import fcntl
@@ -39,7 +40,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tmuxharness import Skipped, run_cases  # noqa: E402
 
 BINARY = None
-IN_CI = os.environ.get("CI", "").lower() == "true"
 
 # Keys typed into the calculator: each F2 saves a record, against which the terminal is
 # checked; the last key leaves "5" on the display.
@@ -76,12 +76,6 @@ TOOLS = [("Xvfb", "xvfb"), ("xdotool", "xdotool"), ("xwd", "x11-apps")]
 def check(condition, message):
     if not condition:
         raise AssertionError(message)
-
-
-def skip(message):
-    if IN_CI:
-        raise AssertionError("would be skipped, but CI=true: " + message)
-    raise Skipped(message)
 
 
 # -- the X display --------------------------------------------------------------------------
@@ -285,14 +279,18 @@ def wait_file(path, what, timeout=10.0, want=None):
         time.sleep(0.05)
 
 
+def skip_unless_installed(programs):
+    """Skips the case, naming every (program, Debian package) of programs not installed."""
+    missing = ["%s (Debian package %s)" % (program, package)
+               for program, package in programs if shutil.which(program) is None]
+    if missing:
+        raise Skipped("not installed: " + ", ".join(missing))
+
+
 def in_terminal(name):
     def case():
         package, argv, extra_env = TERMINALS[name]
-        for program, tool_package in TOOLS:
-            if shutil.which(program) is None:
-                skip("%s is not installed (Debian package %s)" % (program, tool_package))
-        if shutil.which(argv[0]) is None:
-            skip("%s is not installed (Debian package %s)" % (argv[0], package))
+        skip_unless_installed(TOOLS + [(argv[0], package)])
         work = tempfile.mkdtemp(prefix="zorbix-%s-" % name)
         with open(os.path.join(work, "wrapper.sh"), "w") as f:
             f.write(WRAPPER)
@@ -438,9 +436,7 @@ def in_rxvt_unicode(resize):
 
 
 def rxvt_case(resize):
-    for program, tool_package in TOOLS + [("urxvt", "rxvt-unicode")]:
-        if shutil.which(program) is None:
-            skip("%s is not installed (Debian package %s)" % (program, tool_package))
+    skip_unless_installed(TOOLS + [("urxvt", "rxvt-unicode")])
     work = tempfile.mkdtemp(prefix="zorbix-reflow-")
     display = Display()
     term = None
@@ -487,7 +483,9 @@ def rxvt_case(resize):
         shutil.rmtree(work, ignore_errors=True)
 
 
-CASES = [("real terminal: " + name, in_terminal(name)) for name in TERMINALS] + [
+# The cases of each terminal, as the command line names it.
+CASES = {name: [("real terminal: " + name, in_terminal(name))] for name in TERMINALS}
+CASES["rxvt-unicode"] = [
     ("rxvt-unicode: the cursor shows on the panel", in_rxvt_unicode(False)),
     ("rxvt-unicode: window too narrow, then wide again", in_rxvt_unicode(True)),
 ]
@@ -495,13 +493,14 @@ CASES = [("real terminal: " + name, in_terminal(name)) for name in TERMINALS] + 
 
 def main():
     global BINARY, REFERENCE
-    if len(sys.argv) != 2:
-        print("usage: test_real_terminals.py PATH-TO-ZORBIX")
+    chosen = sys.argv[2:] or list(CASES)
+    if len(sys.argv) < 2 or any(name not in CASES for name in chosen):
+        print("usage: test_real_terminals.py PATH-TO-ZORBIX [%s]..." % "|".join(CASES))
         return 2
     BINARY = os.path.abspath(sys.argv[1])
     REFERENCE = reference_records()
     assert REFERENCE.count(b"\r\n\r\n") == SAVES, "reference run saved %r" % REFERENCE
-    return run_cases(CASES)
+    return run_cases([case for name in chosen for case in CASES[name]])
 
 
 if __name__ == "__main__":

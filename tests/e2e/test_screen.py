@@ -4,7 +4,7 @@ restored afterwards.
 
 Usage: test_screen.py PATH-TO-ZORBIX. Prints one line per case and
 "N passed, M failed, K skipped". Without screen the case is skipped and the script exits
-with 77, which CTest shows as skipped.
+with 77, which CTest shows as skipped (with CI=true in the environment it fails).
 """
 
 import os
@@ -14,14 +14,13 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmuxharness import POLL_SECONDS, Pane, run_cases  # noqa: E402
+from tmuxharness import POLL_SECONDS, Pane, Skipped, run_cases  # noqa: E402
 from test_spine import AT_START, DISPLAY, check, check_rows, started  # noqa: E402
 from test_results import START_RECORD  # noqa: E402
 from test_terminals import (DEG, DEZ, HEX, RAD, RESULTS, panel_with, shows,  # noqa: E402
                             wait_file, wait_markers)
 
 BINARY = None
-SKIPPED = 77  # the exit status CTest reads as "skipped"
 
 # GNU screen inside tmux: screen gives the program a terminal of its own (TERM=screen) and
 # translates the keys of the terminal around it.
@@ -31,6 +30,8 @@ INNER_RECORDER = ('stty -g > inner-before; "$0"; echo $? > inner-status.tmp; '
 
 
 def inside_screen():
+    if shutil.which("screen") is None:
+        raise Skipped("GNU screen is not installed; Debian package screen")
     base = tempfile.mkdtemp(prefix="zorbix-screen-")
     try:
         sockets = os.path.join(base, "sockets")
@@ -93,11 +94,6 @@ def main():
         print("usage: test_screen.py PATH-TO-ZORBIX")
         return 2
     BINARY = os.path.abspath(sys.argv[1])
-    if shutil.which("screen") is None:
-        for name, _ in CASES:
-            print("skip  %s (GNU screen is not installed; Debian package screen)" % name)
-        print("0 passed, 0 failed, %d skipped" % len(CASES))
-        return SKIPPED
     return run_cases(CASES)
 
 

@@ -316,23 +316,37 @@ class Skipped(Exception):
     """The case cannot run here (a program it needs is missing)."""
 
 
+SKIPPED = 77  # the exit status CTest reads as "skipped" (SKIP_RETURN_CODE)
+IN_CI = os.environ.get("CI", "").lower() == "true"
+
+
 def _run(named):
     name, case = named
     try:
         note = case()  # a case may return a note for its line, such as a timing
         return name, "ok", note
     except Skipped as e:
+        if IN_CI:
+            return name, "fail", "would be skipped, but CI=true: %s" % e
         return name, "skip", str(e)
     except Exception as e:  # a failed case is reported, the others go on
         detail = str(e) if isinstance(e, AssertionError) else traceback.format_exc()
         return name, "fail", detail
 
 
+def outcome_status(counts):
+    """The exit status for the counts: 1 on any failure, else SKIPPED when any case was
+    skipped (a script that left something out is not reported as passed), else 0."""
+    if counts["fail"]:
+        return 1
+    return SKIPPED if counts["skip"] else 0
+
+
 def run_cases(cases, workers=None):
     """Runs (name, case) pairs in parallel, each normally in tmux servers of its own; prints
     a line per case and the closing line "N passed, M failed, K skipped"; gives the exit
-    status. By default as many cases run at once as the machine has processors (at least 2,
-    at most 8)."""
+    status (see outcome_status). By default as many cases run at once as the machine has
+    processors (at least 2, at most 8). Under CI=true a skipped case fails."""
     if workers is None:
         workers = min(8, max(2, len(os.sched_getaffinity(0))))
     with ThreadPoolExecutor(max_workers=workers) as pool:
@@ -347,4 +361,4 @@ def run_cases(cases, workers=None):
         else:
             print("FAIL  " + name + "\n      " + detail.replace("\n", "\n      "))
     print("%d passed, %d failed, %d skipped" % (counts["ok"], counts["fail"], counts["skip"]))
-    return 1 if counts["fail"] else 0
+    return outcome_status(counts)

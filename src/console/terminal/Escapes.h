@@ -28,18 +28,6 @@ inline constexpr std::string_view kCursorHome = "\x1b[H";  // CUP to row 1, colu
 // The terminal's own attributes again (on exit, and before scrolling so new rows get the
 // user's background).
 inline constexpr std::string_view kDefaultAttributes = "\x1b[0m";
-
-// Row 1 erased (EL) when the window became too small for the panel or big enough again
-// (not ESC [ H ESC [ J, which tmux takes for a clear and keeps in its history).
-inline constexpr std::string_view kEraseLine = "\x1b[K";
-// Reverse video on and off (SGR 7, 27), for the cell under the cursor where the renderer
-// shows the cursor itself.
-inline constexpr std::string_view kReverseOn = "\x1b[7m";
-inline constexpr std::string_view kReverseOff = "\x1b[27m";
-// The terminal's cursor hidden and shown again (DECTCEM), as a key mode, only for
-// rxvt-unicode (see TerminalQueries.h).
-inline constexpr std::string_view kHideCursor = "\x1b[?25l";
-inline constexpr std::string_view kShowCursor = "\x1b[?25h";
 // The start of the first colour after the terminal's own attributes: reset, then the
 // foreground ("ESC [ 0 ; f ; 40 m").
 inline constexpr std::string_view kResetThenForeground = "\x1b[0;";
@@ -56,8 +44,16 @@ inline constexpr std::string_view kResetAll = "\x1b(B\x1b[0m";
 inline constexpr std::string_view kToBottomLeft = "\x1b[999B\r";
 // Erase from the cursor to the end of the screen: only in the first render after a resize,
 // below the last row the program drew, where a terminal that pulled lines out of its
-// scrollback left pieces of the old panel.
+// scrollback left pieces of the old panel; and from row 2 when the window became too small
+// for the panel or big enough again.
 inline constexpr std::string_view kEraseBelow = "\x1b[J";
+// Erase to the end of the row: row 1, for the same two (not ESC [ H ESC [ J, which tmux
+// takes for a clear and keeps in its history).
+inline constexpr std::string_view kEraseRow = "\x1b[K";
+// Reverse video on and off, for the cell under the cursor where the renderer shows the
+// cursor itself.
+inline constexpr std::string_view kReverseOn = "\x1b[7m";
+inline constexpr std::string_view kReverseOff = "\x1b[27m";
 
 // The start-up queries, sent in one write in this order (see TerminalQueries.h).
 inline constexpr std::string_view kQueryVersion = "\x1b[>q";          // XTVERSION
@@ -73,7 +69,8 @@ inline constexpr std::string_view kStringTerminator = "\x1b\\";
 
 // The key modes (see keyModesFor), each only where the terminal showed it knows them: the
 // enhanced keyboard's flag pushed and popped; xterm's and mlterm's modifyOtherKeys and back
-// to the terminal's own setting; keypad-transmit on and off, only for st.
+// to the terminal's own setting; keypad-transmit on and off, only for st; the cursor's
+// visibility, only for rxvt-unicode.
 inline constexpr std::string_view kPushKeyboardFlags = "\x1b[>1u";
 inline constexpr std::string_view kPopKeyboardFlags = "\x1b[<u";
 inline constexpr std::string_view kModifyOtherKeys2 = "\x1b[>4;2m";
@@ -81,5 +78,8 @@ inline constexpr std::string_view kModifyOtherKeys1 = "\x1b[>4;1m";
 inline constexpr std::string_view kModifyOtherKeysReset = "\x1b[>4m";
 inline constexpr std::string_view kKeypadTransmitOn = "\x1b=";
 inline constexpr std::string_view kKeypadTransmitOff = "\x1b>";
+// The terminal's cursor hidden and shown again, as a key mode, only for rxvt-unicode.
+inline constexpr std::string_view kHideCursor = "\x1b[?25l";
+inline constexpr std::string_view kShowCursor = "\x1b[?25h";
 
 }  // namespace zorbix::console::esc

@@ -79,13 +79,13 @@ std::string TerminalRenderer::tooSmallMessage() const {
 void TerminalRenderer::eraseScreen(std::string& out) {
   // Erased cells and the message take the terminal's own colours. Always sent: after a
   // resize the colour in force is not known.
-  out += "\x1b[0m";
+  out += esc::kDefaultAttributes;
   pen_ = -1;
   moveTo(out, 1, 1);
-  out += esc::kEraseLine;
+  out += esc::kEraseRow;
   if (rows_ > 1) {
     moveTo(out, 1, 2);
-    out += "\x1b[J";
+    out += esc::kEraseBelow;
   }
   std::fill(front_.begin(), front_.end(), Cell{});
   markCol_ = markRow_ = 0;
@@ -191,7 +191,7 @@ void TerminalRenderer::markCursor(std::string& out, const ScreenModel& model, in
   if (cell.colour != Cell::kUntouched) {
     setPen(out, cell.colour);
   } else if (pen_ >= 0) {
-    out += "\x1b[0m";
+    out += esc::kDefaultAttributes;
     pen_ = -1;
   }
   out += esc::kReverseOn;
@@ -214,7 +214,7 @@ void TerminalRenderer::unmarkCursor(std::string& out, const ScreenModel& model) 
   }
   moveTo(out, col, row);
   if (pen_ >= 0) {
-    out += "\x1b[0m";
+    out += esc::kDefaultAttributes;
     pen_ = -1;
   }
   appendGlyph(out, ' ');
