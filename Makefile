@@ -9,7 +9,7 @@ SILENT_OUT = $(if $(findstring s,$(firstword $(filter-out --% %=%,$(MAKEFLAGS)))
 
 .PHONY: all deps build run test sanitize fuzz bench install uninstall clean soft test-soft aarch64 test-aarch64 \
 	compare-aarch64 differential no-x87 ld64 test-ld64 compare-ld64 s390x test-s390x compare-s390x \
-	pselect test-pselect
+	pselect test-pselect windows-deps windows-libs windows test-windows e2e-windows compare-windows
 
 all: build
 
@@ -123,7 +123,7 @@ aarch64: deps
 
 # The unit tests that fork a child process are left out: fork hangs under qemu-user here
 # (the ARM program itself goes through pipes in compare-aarch64).
-ARM_FORKING_TESTS ?= ProgramOnPipes\.|TerminalKeys\.(ResizeWhileWaiting|TerminatingSignalWhileWaiting|WaitingAsideEndsOnATerminatingSignal)|ResultsFileTest\.(ConcurrentSaves|ReadOnly|Regression(CutMarkLost|PartRecordLeft)OnFullDisk|FullDisk|RegressionFailedFirstSave|FailedSaveKeepsAnEmpty)
+ARM_FORKING_TESTS ?= ProgramOnPipes\.|WriteAll\.WaitsWhileANonBlockingPipeIsFull|TerminalKeys\.(ResizeWhileWaiting|TerminatingSignalWhileWaiting|WaitingAsideEndsOnATerminatingSignal)|ResultsFileTest\.(ConcurrentSaves|ReadOnly|Regression(CutMarkLost|PartRecordLeft)OnFullDisk|FullDisk|RegressionFailedFirstSave|FailedSaveKeepsAnEmpty)
 test-aarch64: aarch64
 	ctest --test-dir $(ARM_BUILD) --output-on-failure -j $(JOBS) -LE e2e -E '$(ARM_FORKING_TESTS)' --timeout 300
 
@@ -184,6 +184,51 @@ pselect:
 test-pselect: pselect
 	ctest --test-dir $(PSELECT_BUILD) --output-on-failure -L e2e
 
+# Windows x86-64: cross-built with mingw-w64, statically linked with GMP and MPFR built from
+# Debian's source packages (once, into WIN_LIBS, and kept); the unit tests and the
+# key-script corpus under wine, in a wine prefix of the build's own; compare-windows also
+# has four programs of each build save into one file at once, and sends each build SIGINT
+# (under wine the console's Ctrl+C event) while it waits for a key.
+WIN_BUILD ?= build-windows
+WIN_LIBS ?= build-windows-libs
+WINE_ENV = WINEPREFIX=$(abspath $(WIN_BUILD))/wineprefix WINEDEBUG=-all
+# The cross toolchain (posix threads), m4 and dpkg-dev for GMP's and MPFR's sources, and
+# wine for the tests (tools/packages.txt, purpose windows): installed where they are missing.
+windows-deps:
+	@if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v m4 >/dev/null \
+	    || ! command -v dpkg-source >/dev/null || ! command -v wine >/dev/null; then \
+	  tools/install-packages windows; \
+	fi
+
+windows-libs: windows-deps
+	JOBS=$(JOBS) tools/build-windows-libs.sh $(WIN_LIBS)
+
+$(WIN_BUILD)/CMakeCache.txt: | windows-libs
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake -DZORBIX_WINDOWS_LIBS=$(abspath $(WIN_LIBS))
+
+windows: windows-libs $(WIN_BUILD)/CMakeCache.txt
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target zorbix
+
+# The wine prefix is made once, before anything runs in it at the same time.
+$(WIN_BUILD)/wineprefix/system.reg:
+	mkdir -p $(WIN_BUILD)
+	$(WINE_ENV) wineboot --init && $(WINE_ENV) wineserver --wait
+
+test-windows: windows $(WIN_BUILD)/wineprefix/system.reg
+	$(WINE_ENV) cmake --build $(WIN_BUILD) -j $(JOBS)
+	$(WINE_ENV) ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS) -LE e2e --timeout 300
+
+# The console back end end to end: zorbix.exe on wine's console in tmux panes.
+e2e-windows: windows $(WIN_BUILD)/wineprefix/system.reg
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target console_state hold_lock
+	$(WINE_ENV) JOBS=$(JOBS) python3 tests/windows/test_console.py $(WIN_BUILD)/zorbix.exe \
+	  $(WIN_BUILD)/tests
+
+compare-windows: build windows $(WIN_BUILD)/wineprefix/system.reg
+	$(WINE_ENV) python3 tests/platform/compare_builds.py --native $(BUILD)/zorbix --random $(CORPUS_RANDOM) \
+	  --wine $(WIN_BUILD)/zorbix.exe --jobs $(JOBS) --concurrent 4 --interrupt
+
 PREFIX ?= /usr/local
 # CMake's list of the installed files is kept as $(INSTALLED), which `make uninstall` reads
 # (any later install, cpack's too, writes CMake's own list again).
@@ -208,4 +253,4 @@ uninstall:
 # Every build directory made here and by .ci/run.
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz build-bench build-nolibs build-clang $(SOFT_BUILD) $(ARM_BUILD) \
-	  $(LD64_BUILD) $(S390X_BUILD) $(PSELECT_BUILD)
+	  $(LD64_BUILD) $(S390X_BUILD) $(PSELECT_BUILD) $(WIN_BUILD)

@@ -1,12 +1,12 @@
 // One key press through the whole calculator and the terminal renderer, in process: as the
-// program does before it waits for a key, the screen model is rendered to the bytes a
+// key loop does before it waits for a key, the screen model is rendered to the bytes a
 // terminal would get, then the key is read and handled. Each benchmark repeats one kind
 // of key (or a pair, where one key needs a second), chosen so that the calculator's state
 // repeats and every press does the same work. Reported: nanoseconds per key, against the
 // goal of at most 20 us per key in process, a fiftieth of a fast terminal's round trip.
 #include <benchmark/benchmark.h>
 
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,32 +20,41 @@ namespace {
 
 using namespace zorbix;
 
-// Plays the same key codes round and round; counts the keys read (an extended key is one)
-// and calls beforeKey before each, as the terminal input shows the screen before it waits.
+// Plays the same key codes round and round (an extended key as 0 and its scan code);
+// counts the keys read. Each key comes only after a wait, as a typed key does: the key
+// loop presents the screen before it.
 class CyclingKeys : public console::KeyInput {
  public:
   explicit CyclingKeys(std::vector<int> codes) : codes_(std::move(codes)) {}
-  int nextCode() override {
-    if (!extendedPending_ && beforeKey) beforeKey();
-    const int code = codes_[next_];
-    next_ = (next_ + 1) % codes_.size();
-    if (!extendedPending_) ++keys;
-    extendedPending_ = code == 0 && !extendedPending_;
-    return code;
+  bool poll(console::Key& key) override {
+    if (!waited_) return false;
+    waited_ = false;
+    const int code = nextCode();
+    key = code == 0 ? console::Key{console::Key::Kind::Extended, static_cast<std::uint8_t>(nextCode())}
+                    : console::Key{console::Key::Kind::Char, static_cast<std::uint8_t>(code)};
+    ++keys;
+    return true;
   }
+  void wait() override { waited_ = true; }
   long keys = 0;
-  std::function<void()> beforeKey;
 
  private:
+  int nextCode() {
+    const int code = codes_[next_];
+    next_ = (next_ + 1) % codes_.size();
+    return code;
+  }
+
   std::vector<int> codes_;
   std::size_t next_ = 0;
-  bool extendedPending_ = false;
+  bool waited_ = false;
 };
 
 struct Bench {
   Bench(std::vector<int> setup, std::vector<int> cycle)
-      : setupKeys(std::move(setup)), keys(std::move(cycle)), console(screen), calc(console),
-        renderer(options()) {
+      : setupKeys(std::move(setup)), keys(std::move(cycle)),
+        console(screen, [this] { if (rendering) bytes += renderer.render(screen).size(); }),
+        calc(console), renderer(options()) {
     calc.resultsPath = "/dev/null";
     shell::startUp(calc, "");
     renderer.render(screen);
@@ -55,7 +64,7 @@ struct Bench {
       renderer.render(screen);
     }
     keys.keys = 0;
-    keys.beforeKey = [this] { bytes += renderer.render(screen).size(); };
+    rendering = true;
   }
   static console::TerminalRenderer::Options options() {
     console::TerminalRenderer::Options o;
@@ -80,6 +89,7 @@ struct Bench {
   Calculator calc;
   console::TerminalRenderer renderer;
   std::size_t bytes = 0;
+  bool rendering = false;  // the set-up keys are not rendered one by one
 };
 
 std::vector<int> codes(const std::string& text) {

@@ -8,6 +8,7 @@
 #include "entry/display/Display.h"
 #include "entry/text/EntryText.h"
 #include "support/CalcHarness.h"
+#include "support/RealForTests.h"
 #include "support/RealLiteral.h"
 
 using namespace zorbix;

@@ -11,6 +11,7 @@
 
 #include "decimal/math/Power.h"
 #include "support/CalcHarness.h"
+#include "support/RealForTests.h"
 #include "support/RealLiteral.h"
 
 using namespace zorbix;

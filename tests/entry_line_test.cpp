@@ -6,6 +6,7 @@
 
 #include "entry/display/Display.h"
 #include "support/CalcHarness.h"
+#include "support/RealForTests.h"
 #include "support/RealLiteral.h"
 
 using namespace zorbix;

@@ -19,8 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/state/SoftReal.h"
+#include "number/real/SoftReal.h"
 #include "support/ExtendedBitsText.h"
+#include "support/RealForTests.h"
 
 namespace {
 

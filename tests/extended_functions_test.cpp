@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/state/SoftReal.h"
+#include "number/real/SoftReal.h"
 #include "support/ExtendedBitsText.h"
+#include "support/RealForTests.h"
 #include "support/RealLiteral.h"
 
 namespace {

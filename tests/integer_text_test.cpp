@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "integer/math/IntegerText.h"
+#include "support/RealForTests.h"
 #include "support/RealLiteral.h"
 
 using namespace zorbix;

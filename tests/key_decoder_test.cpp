@@ -13,17 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "support/PrintKey.h"
+
 using namespace zorbix;
 
 namespace zorbix::console {
-
-void PrintTo(const DosKey& key, std::ostream* os) {
-  switch (key.kind) {
-    case DosKey::Kind::Char: *os << "Char " << int{key.code}; break;
-    case DosKey::Kind::Extended: *os << "Ext " << int{key.code}; break;
-    case DosKey::Kind::Break: *os << "Break"; break;
-  }
-}
 
 namespace {
 

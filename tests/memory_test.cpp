@@ -12,6 +12,7 @@
 
 #include "decimal/keys/Memory.h"
 #include "support/CalcHarness.h"
+#include "support/RealForTests.h"
 #include "support/RealLiteral.h"
 
 using namespace zorbix;

@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fenv.h>
-#if defined(__x86_64__)
-#include <fpu_control.h>
-#endif
 
 #include <algorithm>
 #include <cfloat>
@@ -20,6 +17,7 @@
 #include <vector>
 
 #include "entry/text/NumberText.h"
+#include "support/RealForTests.h"
 #include "support/RealLiteral.h"
 
 using namespace zorbix;
@@ -785,6 +783,10 @@ TEST(EighteenDigits, TheTextShowsTheDigitsAndTheExponent) {
 // ---------------------------------------------------------------------------------------
 // The caller's floating-point environment.
 
+// The five flags of IEEE 754. glibc's FE_ALL_EXCEPT is these; mingw-w64's adds the x87's
+// denormal-operand flag, which a load of a subnormal raises and no caller can ask for in C.
+constexpr int kIeeeFlags = FE_INEXACT | FE_OVERFLOW | FE_UNDERFLOW | FE_INVALID | FE_DIVBYZERO;
+
 class CallerEnvironment {
  public:
   CallerEnvironment(int rounding, int raised) {
@@ -834,30 +836,30 @@ TEST(FloatEnvironment, ConversionsLeaveTheCallersRoundingAndFlags) {
     const CallerEnvironment caller(env.rounding, env.raised);
     // The flags as the caller has them: raising one may raise others too (overflow raises
     // inexact on 64-bit ARM).
-    const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+    const int raised = std::fetestexcept(kIeeeFlags);
     ASSERT_EQ(raised & env.raised, env.raised);
     for (std::size_t i = 0; i < std::size(kAwkwardValues); ++i) {
       const std::string text = formatReal(kAwkwardValues[i], 0, 20);
       ASSERT_EQ(std::fegetround(), env.rounding);
-      ASSERT_EQ(std::fetestexcept(FE_ALL_EXCEPT), raised) << "formatReal " << text;
+      ASSERT_EQ(std::fetestexcept(kIeeeFlags), raised) << "formatReal " << text;
       EXPECT_EQ(text, formatted[i]) << "rounding " << env.rounding;
       const DecimalDigits d = eighteenDigits(kAwkwardValues[i]);
       static_cast<void>(d);
       ASSERT_EQ(std::fegetround(), env.rounding);
-      ASSERT_EQ(std::fetestexcept(FE_ALL_EXCEPT), raised) << "eighteenDigits " << text;
+      ASSERT_EQ(std::fetestexcept(kIeeeFlags), raised) << "eighteenDigits " << text;
     }
     for (std::size_t i = 0; i < std::size(kAwkwardTexts); ++i) {
       const Real value = parseDecimal(kAwkwardTexts[i]).value;
       ASSERT_EQ(std::fegetround(), env.rounding);
-      ASSERT_EQ(std::fetestexcept(FE_ALL_EXCEPT), raised) << "parseDecimal " << kAwkwardTexts[i];
+      ASSERT_EQ(std::fetestexcept(kIeeeFlags), raised) << "parseDecimal " << kAwkwardTexts[i];
       EXPECT_TRUE(sameBits(value, parsed[i])) << kAwkwardTexts[i] << " rounding " << env.rounding;
       static_cast<void>(parseInteger(kAwkwardTexts[i]));
-      ASSERT_EQ(std::fetestexcept(FE_ALL_EXCEPT), raised) << "parseInteger " << kAwkwardTexts[i];
+      ASSERT_EQ(std::fetestexcept(kIeeeFlags), raised) << "parseInteger " << kAwkwardTexts[i];
     }
     const Real scaled = scaleByPowerOfTen(3.0_r, 5000);
     EXPECT_EQ(scaled, std::numeric_limits<Real>::infinity());
     ASSERT_EQ(std::fegetround(), env.rounding);
-    ASSERT_EQ(std::fetestexcept(FE_ALL_EXCEPT), raised) << "scaleByPowerOfTen";
+    ASSERT_EQ(std::fetestexcept(kIeeeFlags), raised) << "scaleByPowerOfTen";
   }
 }
 
@@ -873,12 +875,44 @@ TEST(FloatEnvironment, TheCallersDoubleArithmeticKeepsItsRounding) {
   EXPECT_GT(before, 1.0 / 3.0);  // the constant is folded with rounding to nearest
 }
 
+#if defined(__x86_64__)
+// The x87's control word, read and set with its own instructions (glibc's fpu_control.h
+// is not everywhere): bits 8 and 9 are the precision control, 3 extended and 2 double.
+std::uint16_t x87ControlWord() {
+  std::uint16_t word = 0;
+  asm volatile("fnstcw %0" : "=m"(word));
+  return word;
+}
+void setX87ControlWord(std::uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
+constexpr std::uint16_t kPrecisionBits = 0x300;
+constexpr std::uint16_t kDoublePrecision = 0x200;
+
+std::uint32_t sseControl() {
+  std::uint32_t word = 0;
+  asm volatile("stmxcsr %0" : "=m"(word));
+  return word;
+}
+void setSseControl(std::uint32_t word) { asm volatile("ldmxcsr %0" : : "m"(word)); }
+
+// The traps of excepts unmasked on the x87 and the SSE unit alike (glibc's feenableexcept
+// is not everywhere): the masks are the exceptions' own bits, in MXCSR 7 places higher.
+int enableTraps(int excepts) {
+  setX87ControlWord(static_cast<std::uint16_t>(x87ControlWord() & ~excepts));
+  setSseControl(sseControl() & ~(static_cast<std::uint32_t>(excepts) << 7));
+  return 0;
+}
+int enabledTraps() { return ~x87ControlWord() & kIeeeFlags; }
+#else
+int enableTraps(int excepts) { return feenableexcept(excepts); }
+int enabledTraps() { return fegetexcept(); }
+#endif
+
 TEST(FloatEnvironment, ConversionsNeverTrapAndKeepTheCallersMasks) {
   fenv_t saved;
   std::fegetenv(&saved);
   std::feclearexcept(FE_ALL_EXCEPT);
   // Unmasked, any inexact or overflowing step inside a conversion would stop the program.
-  if (feenableexcept(FE_INEXACT | FE_OVERFLOW | FE_UNDERFLOW | FE_INVALID | FE_DIVBYZERO) == -1) {
+  if (enableTraps(FE_INEXACT | FE_OVERFLOW | FE_UNDERFLOW | FE_INVALID | FE_DIVBYZERO) == -1) {
     std::fesetenv(&saved);
     GTEST_SKIP() << "this CPU has no floating-point traps";
   }
@@ -886,8 +920,8 @@ TEST(FloatEnvironment, ConversionsNeverTrapAndKeepTheCallersMasks) {
   for (const Real v : kAwkwardValues) texts += formatReal(v, 0, 20);
   int positions = 0;
   for (const char* t : kAwkwardTexts) positions += parseDecimal(t).errorPos;
-  const int enabled = fegetexcept();
-  const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+  const int enabled = enabledTraps();
+  const int raised = std::fetestexcept(kIeeeFlags);
   std::fesetenv(&saved);
   EXPECT_EQ(enabled, FE_INEXACT | FE_OVERFLOW | FE_UNDERFLOW | FE_INVALID | FE_DIVBYZERO);
   EXPECT_EQ(raised, 0);
@@ -901,15 +935,13 @@ TEST(FloatEnvironment, DoublePrecisionControlOfTheCallerDoesNotShortenTheDigits)
   const Real third = 1.0_r / 3;
   const std::string reference = formatReal(third, 0, 20);
   const Real parsedReference = parseDecimal("0.333333333333333333").value;
-  fpu_control_t original;
-  _FPU_GETCW(original);
-  const fpu_control_t doublePrecision = static_cast<fpu_control_t>((original & ~_FPU_EXTENDED) | _FPU_DOUBLE);
-  _FPU_SETCW(doublePrecision);
+  const std::uint16_t original = x87ControlWord();
+  const auto doublePrecision = static_cast<std::uint16_t>((original & ~kPrecisionBits) | kDoublePrecision);
+  setX87ControlWord(doublePrecision);
   const std::string text = formatReal(third, 0, 20);
   const Real parsed = parseDecimal("0.333333333333333333").value;
-  fpu_control_t after;
-  _FPU_GETCW(after);
-  _FPU_SETCW(original);
+  const std::uint16_t after = x87ControlWord();
+  setX87ControlWord(original);
   EXPECT_EQ(after, doublePrecision);
   EXPECT_EQ(text, reference);
   EXPECT_TRUE(sameBits(parsed, parsedReference));

@@ -3,20 +3,17 @@
 // with the x87 (tests/data/x87_number_texts.txt) and replayed by whatever build runs this,
 // the software extended real and 64-bit ARM included.
 //
-// The vectors are written again (on x86-64 with the x87 only) by the disabled test, run on
-// request: ZORBIX_RECORD_TEXTS=FILE number_text_vectors_test --gtest_also_run_disabled_tests
-// --gtest_filter=NumberTextVectors.DISABLED_Record
+// tests/tools/record_number_texts writes the vectors again (on x86-64 with the x87 only).
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 
 #include "entry/text/NumberText.h"
 #include "support/ExtendedBitsText.h"
+#include "support/RealForTests.h"
 
 namespace {
 
@@ -38,55 +35,6 @@ bool parseHex(const std::string& word, ExtendedBits& b) {
 bool sameBits(ExtendedBits a, ExtendedBits b) {
   return a.signExponent == b.signExponent && a.significand == b.significand;
 }
-
-#if defined(__x86_64__) && !ZORBIX_REAL_IN_SOFTWARE
-
-// Values of every magnitude, denormals and the ends of the range, and values next to powers
-// of ten, where the digit steps round.
-std::vector<Real> recordedValues() {
-  std::mt19937_64 rng(14);
-  std::vector<Real> values;
-  for (int i = 0; i < 3000; ++i) {
-    const std::uint16_t sign = (rng() & 1) != 0 ? 0x8000 : 0;
-    const std::uint64_t sig = rng() | (1ULL << 63);
-    int field;
-    switch (i % 4) {
-      case 0: field = 1 + static_cast<int>(rng() % 0x7FFE); break;
-      case 1: field = 0x3FFF - 70 + static_cast<int>(rng() % 200); break;
-      case 2: field = static_cast<int>(rng() % 3); break;
-      default: field = 0x7FFE - static_cast<int>(rng() % 3); break;
-    }
-    values.push_back(realOf(bits(static_cast<std::uint16_t>(sign | field), field == 0 ? sig >> 1 : sig)));
-  }
-  for (int k = -4950; k <= 4932; k += 7) {
-    const Real p = scaleByPowerOfTen(1, k);
-    values.push_back(p);
-    values.push_back(nextAfter(p, 0));
-    values.push_back(-nextAfter(p, std::numeric_limits<Real>::infinity()));
-  }
-  return values;
-}
-
-TEST(NumberTextVectors, DISABLED_Record) {
-  const char* to = std::getenv("ZORBIX_RECORD_TEXTS");
-  if (to == nullptr) GTEST_SKIP() << "set ZORBIX_RECORD_TEXTS=FILE to record the vectors";
-  std::ofstream out(to);
-  out << "# The x87's number texts, written by number_text_vectors_test with ZORBIX_RECORD_TEXTS.\n";
-  std::mt19937_64 rng(41);
-  for (const Real v : recordedValues()) {
-    const ExtendedBits b = bitsOf(v);
-    const DecimalDigits d = eighteenDigits(v);
-    const int n = static_cast<int>(rng() % 9000) - 4500;
-    const std::string text = formatReal(v, 0, 20);
-    const Parsed<Real> back = parseDecimal(text);
-    out << "scale " << hex(b) << ' ' << n << ' ' << hex(bitsOf(scaleByPowerOfTen(v, n))) << '\n';
-    out << "digits " << hex(b) << ' ' << d.digits << ' ' << d.exponent << '\n';
-    out << "format " << hex(b) << ' ' << text << '\n';
-    out << "parse " << hex(bitsOf(back.value)) << ' ' << back.errorPos << ' ' << text << '\n';
-  }
-}
-
-#endif
 
 // Each recorded step again, on this build.
 TEST(NumberTextVectors, RecordedX87TextsReplay) {

@@ -82,11 +82,15 @@ TEST(Robustness, AMegabytePasteOfMixedBytesThenTheCalculatorStillAnswers) {
     paste.push_back(static_cast<char>(b));
   }
   paste = withoutAltX(paste);
-  paste += "\x1b[3~ 2 + 3 =";  // Del, then a sum whose result the checks see
+  // Whatever state the paste left: an unfinished sequence ended ("ESC \\", "~"), F5 for a
+  // key that a message or the memory command awaits and again for the Dez mode, Del,
+  // "=" for a pending operator, F5 for a message that may bring; then a sum.
+  paste += "\x1b\\~\x1b[15~\x1b[15~\x1b[3~=\x1b[15~2+3=";
   const auto result = driveBytes(paste);
   EXPECT_EQ(result.failure, "");
   EXPECT_FALSE(result.ended);
   EXPECT_GT(result.keys, 100000u);
+  EXPECT_EQ(result.display, "5");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "shell/loop/KeyLoop.h"
 #include "shell/panel/Panel.h"
 #include "support/CalcHarness.h"
+#include "support/RealForTests.h"
 #include "support/RealLiteral.h"
 
 using namespace zorbix;
@@ -162,16 +163,21 @@ TEST(Markers, FollowEveryModeAndAngleKey) {
   }
 }
 
-TEST(Markers, AngleFlags) {
+// Each angle key replaces the unit before it: the arc tangent of 1 in the unit last chosen.
+TEST(AngleKeys, EachReplacesTheUnitBefore) {
+  struct Step {
+    const char* keys;
+    const char* shown;
+  };
+  const Step steps[] = {
+      {"<F10> 1 T", "50"}, {"<F9> 1 T", "45"}, {"<F10> 1 T", "50"},
+      {"<F8> 1 T", "0.78539816339744831"}, {"<F9> 1 T", "45"}, {"<F8> 1 T", "0.78539816339744831"},
+  };
   CalcHarness h;
-  h.press("<F8>");
-  EXPECT_FALSE(h.state().degMode || h.state().grdMode);
-  h.press("<F10>");
-  EXPECT_TRUE(h.state().grdMode);
-  EXPECT_FALSE(h.state().degMode);
-  h.press("<F9>");
-  EXPECT_TRUE(h.state().degMode);
-  EXPECT_FALSE(h.state().grdMode);
+  for (const Step& step : steps) {
+    h.press(step.keys);
+    EXPECT_EQ(h.display(), step.shown) << step.keys;
+  }
 }
 
 TEST(KeyLoop, WaysOut) {

@@ -19,15 +19,6 @@ const std::string kMlterm = "\x1b[>24;279;0c\x1b[5;10R";
 const std::string kTmux = "\x1bP>|tmux 3.3a\x1b\\\x1b[>84;0;0c\x1b[5;10R";
 const std::string kSt = "\x1b[5;10R";
 
-TEST(StartQueries, OneWriteCursorQueryLast) {
-  const std::string queries(zorbix::console::startQueries());
-  EXPECT_EQ(queries.rfind("\x1b[6n"), queries.size() - 4);
-  EXPECT_NE(queries.find("\x1b[>q"), std::string::npos);
-  EXPECT_NE(queries.find("\x1b[>c"), std::string::npos);
-  // st takes "ESC [ ? u" for a cursor restore: the cursor is saved just before it.
-  EXPECT_NE(queries.find("\x1b" "7\x1b[?u\x1b" "8"), std::string::npos);
-}
-
 TEST(StartQueries, AnswersOfRealTerminals) {
   struct Case {
     const char* name;
@@ -128,6 +119,40 @@ TEST(KeyModes, AskedOnlyOfTerminalsThatHonourThem) {
   const KeyModes none = zorbix::console::keyModesFor(TerminalAnswers{}, "xterm-256color");
   EXPECT_TRUE(none.on.empty() && none.off.empty());
   EXPECT_EQ(none.traits, kNone);
+}
+
+// ---------------------------------------------------------------------------------------
+// The cursor position answer, found among other bytes.
+
+TEST(CursorAnswer, FoundAmongTypeAhead) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool found;
+    int col;
+    int row;
+    std::string rest;
+  };
+  const Case cases[] = {
+      {"answer alone", "\x1b[10;1R", true, 1, 10, ""},
+      {"keys around it", "ab\x1b[3;80Rcd", true, 80, 3, "abcd"},
+      {"an arrow key before it", "\x1b[A\x1b[25;1R", true, 1, 25, "\x1b[A"},
+      {"function key before it", "\x1b[19~\x1b[7;12R", true, 12, 7, "\x1b[19~"},
+      {"not finished yet", "\x1b[12;4", false, 0, 0, ""},
+      {"row missing", "\x1b[;5R", false, 0, 0, ""},
+      {"column missing", "\x1b[12;R", false, 0, 0, ""},
+      {"zero position", "\x1b[0;0R", false, 0, 0, ""},
+      {"no escape at all", "12;4R", false, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    TerminalAnswers answers;
+    std::string rest;
+    EXPECT_EQ(zorbix::console::takeAnswers(c.bytes, answers, rest), c.found) << c.name;
+    if (!c.found) continue;
+    EXPECT_EQ(answers.col, c.col) << c.name;
+    EXPECT_EQ(answers.row, c.row) << c.name;
+    EXPECT_EQ(rest, c.rest) << c.name;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "console/screen/Cp437.h"
 #include "console/screen/ScreenModel.h"
+#include "console/screen/ScreenText.h"
 #include "console/terminal/TerminalRenderer.h"
 #include "support/CalcHarness.h"
 

@@ -9,6 +9,7 @@
 
 #include "entry/display/Display.h"
 #include "support/CalcHarness.h"
+#include "support/RealForTests.h"
 #include "support/RealLiteral.h"
 #include "time/math/TimeMath.h"
 

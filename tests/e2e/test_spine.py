@@ -96,9 +96,9 @@ def markers(rows, top=1):
     return {col for col in cells if len(row) >= col and row[col - 1] == MARKER}
 
 
-def ended(pane, status, top=1, display=None):
+def ended(pane, status, top=1, display=None, timeout=5.0):
     """The program ended with status: terminal restored, prompt below the panel, panel kept."""
-    got = pane.wait_exit()
+    got = pane.wait_exit(timeout)
     check(got == status, "exit status %r, want %r" % (got, status))
     check(pane.restored(), "terminal not restored:\n" + pane.file("stty"))
     rows = pane.screen()

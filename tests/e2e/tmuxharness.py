@@ -88,12 +88,16 @@ class Pane:
     Use as a context manager; the server is always killed at the end.
     """
 
-    def __init__(self, argv, width=80, height=25, lines_before=0, env=None, hold=False, job=False):
+    def __init__(self, argv, width=80, height=25, lines_before=0, env=None, hold=False, job=False,
+                 shell="sh"):
         """hold: the wrapper waits for release() before it starts the program, with echo
         off, so that keys sent meanwhile are type-ahead the program finds waiting.
         job: the program runs as a job of its own (jobshell.py), as under a shell with job
         control, so that a stop of it can be continued; otherwise it runs in the process
-        group of the pane's shell, which leads the session: a group nobody can continue."""
+        group of the pane's shell, which leads the session: a group nobody can continue.
+        shell: what runs the wrapper. A program that leaves the terminal's signal keys on
+        and takes SIGINT itself (wine does) needs "bash", which goes on after a Ctrl+C
+        that its child survived, where dash ends at once."""
         self.job = job
         self.socket = "zorbix-e2e-%d-%s" % (os.getpid(), uuid.uuid4().hex[:10])
         self.dir = tempfile.mkdtemp(prefix="zorbix-e2e-")
@@ -112,7 +116,7 @@ class Pane:
                    "new-session", "-d", "-s", "t", "-x", str(width), "-y", str(height)]
         for key, value in environment.items():
             command += ["-e", "%s=%s" % (key, value)]
-        command += ["sh " + shlex.quote(self.wrapper)]
+        command += [shell + " " + shlex.quote(self.wrapper)]
         self.tmux(*command)
 
     def _write_wrapper(self, argv, lines_before, hold):

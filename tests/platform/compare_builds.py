@@ -4,8 +4,16 @@ the same final screen, results file and exit status from both, byte for byte.
 The corpus: every key sequence that the end-to-end tests type (read from their sources), and
 a number of random scripts heavy in function keys, angle units, powers, memory and F2.
 
-Usage: compare_builds.py --native PATH --other 'COMMAND ...' [--random N] [--seed S]
-  e.g. --other 'qemu-aarch64 -L /usr/aarch64-linux-gnu build-aarch64/zorbix'.
+Usage: compare_builds.py --native PATH (--other 'COMMAND ...' | --wine PATH.exe) [--random N]
+                         [--seed S] [--concurrent N]
+  e.g. --other 'qemu-aarch64 -L /usr/aarch64-linux-gnu build-aarch64/zorbix', or
+  --wine build-windows/zorbix.exe: the Windows build under wine (WINEPREFIX and WINEDEBUG
+  as the caller set them), whose screen may end its lines in CR LF; the results files are
+  still compared byte for byte.
+With --concurrent N, N processes of each build then save at once into one results file,
+many times each, and every record must come out whole. With --interrupt, each build gets
+SIGINT while it waits for a key (under wine that is the console's Ctrl+C event), and both
+must end with 130 and the same final screen.
 Prints the first differences and "N passed, M failed".
 """
 
@@ -17,6 +25,7 @@ import os
 import random
 import re
 import shlex
+import signal
 import struct
 import subprocess
 import sys
@@ -201,6 +210,78 @@ def run(command, parts, timeout):
         return (p.returncode, out, results, err)
 
 
+def concurrent_saves(command, processes, saves, timeout):
+    """processes programs in one directory, each typing its own number and then F2 saves
+    times, all at once: every record of the file must be whole and each program's saves all
+    there. Empty when they are, else what went wrong."""
+    with tempfile.TemporaryDirectory(prefix="zorbix-saves-") as cwd:
+        # The first saves race for the marks: a cut outside the lock would drop a record.
+        with open(os.path.join(cwd, "ERGEBNIS.TXT"), "wb") as f:
+            f.write(b"earlier\r\n\x1a\x1a")
+        running = []
+        for p in range(processes):
+            keys = str(1000 + p).encode() + KEY_BYTES["F2"] * saves + EXIT
+            proc = subprocess.Popen(command, cwd=cwd, stdin=subprocess.PIPE,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            running.append((proc, keys))
+        # Every program gets its keys only once all are started, so that they save together.
+        for proc, keys in running:
+            proc.stdin.write(keys)
+            proc.stdin.close()
+        statuses = []
+        for proc, _ in running:
+            try:
+                statuses.append(proc.wait(timeout=timeout))
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                statuses.append("timeout")
+        if any(status != 0 for status in statuses):
+            return "exit statuses %r" % statuses
+        with open(os.path.join(cwd, "ERGEBNIS.TXT"), "rb") as f:
+            data = f.read()
+    if not data.startswith(b"earlier\r\n"):
+        return "the earlier content is gone"
+    records = data[len(b"earlier\r\n"):].split(b"\r\n\r\n")
+    if records[-1] != b"":
+        return "the file ends inside a record: %r" % records[-1][-80:]
+    expected = {}
+    for p in range(processes):
+        record = (b"Deg\r\nPuffer=%d\r\nx=0.000000000000000000\r\nhexa=$0\r\n"
+                  b"y=0.000000000000000000\r\nhexb=$0" % (1000 + p))
+        expected[record] = saves
+    counts = {}
+    for record in records[:-1]:
+        counts[record] = counts.get(record, 0) + 1
+    if counts != expected:
+        torn = sum(n for r, n in counts.items() if r not in expected)
+        return "%d records torn or foreign, %d whole of %d" % (
+            torn, sum(counts.values()) - torn, processes * saves)
+    return ""
+
+
+def interrupted(command, timeout):
+    """(status, final screen) of a program sent SIGINT while it waits for a key: its input
+    stays open until it has ended."""
+    with tempfile.TemporaryDirectory(prefix="zorbix-interrupt-") as cwd:
+        p = subprocess.Popen(command, cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL)
+        p.stdin.write(b"42")
+        p.stdin.flush()
+        start = time.monotonic()
+        while unread_bytes(p.stdin.fileno()) > 0 and time.monotonic() - start < timeout:
+            time.sleep(0.01)
+        time.sleep(0.5)  # read, shown, and waiting again
+        p.send_signal(signal.SIGINT)
+        try:
+            p.wait(timeout=timeout)  # the screen's text is far below a pipe's capacity
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+            return ("timeout", p.stdout.read())
+        p.stdin.close()
+        return (p.returncode, p.stdout.read())
+
+
 def first_difference(a, b):
     """The first line that differs between two outputs, each side's."""
     la, lb = a.splitlines(), b.splitlines()
@@ -215,12 +296,22 @@ def first_difference(a, b):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--native", required=True)
-    parser.add_argument("--other", required=True, help="command line of the other build")
+    parser.add_argument("--other", help="command line of the other build")
+    parser.add_argument("--wine", help="the Windows build, run under wine")
+    parser.add_argument("--concurrent", type=int, default=0,
+                        help="processes of each build saving into one file at once")
+    parser.add_argument("--saves", type=int, default=150, help="saves of each such process")
+    parser.add_argument("--interrupt", action="store_true",
+                        help="SIGINT to each build while it waits for a key")
     parser.add_argument("--random", type=int, default=300)
     parser.add_argument("--seed", type=int, default=14)
     parser.add_argument("--timeout", type=float, default=120)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     args = parser.parse_args()
+    if (args.other is None) == (args.wine is None):
+        parser.error("give one of --other and --wine")
+    if args.wine is not None:
+        args.other = "wine " + shlex.quote(os.path.abspath(args.wine))
 
     rng = random.Random(args.seed)
     corpus = e2e_scripts()
@@ -234,6 +325,8 @@ def main():
         parts = chunks(tokens)
         a = run(native, parts, args.timeout)
         b = run(other, parts, args.timeout)
+        if args.wine is not None:  # line ends aside
+            b = (b[0], b[1].replace(b"\r\n", b"\n"), b[2], b[3])
         return name, parts, a, b
 
     passed = failed = 0
@@ -255,6 +348,24 @@ def main():
                         print("  %s, first different line:\n    native %r\n    other  %r" % (label, *first))
                 if b[3]:
                     print("  other's standard error: %r" % b[3][:500])
+    for label, command in (("native", native), ("other", other)):
+        if args.concurrent > 0:
+            problem = concurrent_saves(command, args.concurrent, args.saves, args.timeout)
+            if problem:
+                failed += 1
+                print("CONCURRENT SAVES, %s build: %s" % (label, problem))
+            else:
+                passed += 1
+    if args.interrupt:
+        a, b = interrupted(native, args.timeout), interrupted(other, args.timeout)
+        if args.wine is not None:
+            b = (b[0], b[1].replace(b"\r\n", b"\n"))
+        if a == b and a[0] == 130:
+            passed += 1
+        else:
+            failed += 1
+            print("INTERRUPTED: native status %r, other %r; screens %s" % (
+                a[0], b[0], "the same" if a[1] == b[1] else "differ"))
     print("%d passed, %d failed" % (passed, failed))
     return 0 if failed == 0 and passed > 0 else 1
 

@@ -1,15 +1,13 @@
-// The byte-driven calculator with its checks after every key. The bytes come from a file
+// The byte-driven calculator with its checks after every key. The bytes come from memory
 // through the program's own terminal key input, its decoder and its key loop.
 #include "support/ByteDriver.h"
 
-#include <unistd.h>
-
-#include <cstdio>
+#include <algorithm>
 
 #include "console/screen/Console.h"
 #include "console/terminal/TerminalKeys.h"
 #include "shell/loop/KeyLoop.h"
-#include "shell/panel/Panel.h"
+#include "shell/state/PanelGeometry.h"
 
 namespace testing_support {
 namespace {
@@ -18,24 +16,24 @@ using namespace zorbix;
 
 constexpr unsigned char kMarker = 254;
 
-// Counts the key codes the key loop reads (an extended key as one).
+// Counts the keys the key loop reads.
 class CountedKeys : public console::KeyInput {
  public:
   explicit CountedKeys(console::KeyInput& keys) : keys_(keys) {}
-  int nextCode() override {
-    const int code = keys_.nextCode();
-    if (!extended_ && code >= 0) ++count;
-    extended_ = code == 0 && !extended_;
-    if (code < 0) closed = code == console::kInputClosed;
-    return code;
+  bool poll(console::Key& key) override {
+    if (!keys_.poll(key)) return false;
+    using Kind = console::Key::Kind;
+    if (key.kind == Kind::Char || key.kind == Kind::Extended) ++count;
+    if (key.kind == Kind::Closed) closed = true;
+    return true;
   }
+  void wait() override { keys_.wait(); }
   int closedStatus() const override { return keys_.closedStatus(); }
   std::size_t count = 0;
   bool closed = false;
 
  private:
   console::KeyInput& keys_;
-  bool extended_ = false;
 };
 
 // What must hold after every key: a failure's description, or empty.
@@ -47,19 +45,21 @@ std::string check(const Calculator& calc, int displayRow) {
   }
   const int row = s.displayRow;
   if (row != displayRow) return "the display row moved";
-  if (screen.text(row, 1, 8) != "     \xB3 \xB3") return "the display text left its field";
-  if (!calc.console.closed() && screen.text(row, 72, 75) != " \xB3 \xB3") {
+  if (screen.text(row, 1, kFieldFirstColumn - 1) != "     \xB3 \xB3") return "the display text left its field";
+  if (!calc.console.closed() && screen.text(row, kFieldLastColumn + 1, kPanelColumns) != " \xB3 \xB3") {
     return "the display text ran over the frame";
   }
-  const int markerRow = row + shell::kMarkerRowOffset;
-  const auto marked = [&](int cell) { return screen.cell(cell + 9, markerRow).ch == kMarker; };
+  const int markerRow = row + kMarkerRowOffset;
+  const auto marked = [&](int cell) {
+    return screen.cell(cell + kMarkerBaseColumn, markerRow).ch == kMarker;
+  };
   int numberMarks = 0;
-  for (int cell : {0, 9, 18, 27}) numberMarks += marked(cell);
+  for (int cell : kModeCells) numberMarks += marked(cell);
   int angleMarks = 0;
-  for (int cell : {37, 46, 55}) angleMarks += marked(cell);
+  for (int cell : kAngleCells) angleMarks += marked(cell);
   if (numberMarks != 1 || angleMarks != 1) return "not exactly one mode and one angle marker";
-  const int modeCell = s.binMode ? 0 : s.hexMode ? 18 : s.timeMode ? 27 : 9;
-  const int angleCell = s.degMode ? 46 : s.grdMode ? 55 : 37;
+  const int modeCell = kModeCells[static_cast<std::size_t>(numberModeOf(s))];
+  const int angleCell = kAngleCells[static_cast<std::size_t>(angleUnitOf(s))];
   if (!marked(modeCell) || !marked(angleCell)) return "the markers disagree with the flags";
   if (s.binMode + s.hexMode + s.timeMode > 1 || (s.degMode && s.grdMode)) {
     return "more than one mode flag set";
@@ -67,32 +67,31 @@ std::string check(const Calculator& calc, int displayRow) {
   return {};
 }
 
-// The bytes as a file to read from, removed when it is closed.
-int fileOf(std::string_view bytes) {
-  std::FILE* file = std::tmpfile();
-  if (file == nullptr) return -1;
-  const int fd = ::dup(fileno(file));
-  std::fclose(file);
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
+// The bytes as a file gives them: all there at once, read in the key input's own chunks,
+// then the end of the input.
+class MemorySource : public console::ByteSource {
+ public:
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  Wait wait(int, bool, bool) override { return Wait::Ready; }
+  long read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min(size, bytes_.size());
+    std::copy_n(bytes_.data(), n, buffer);
+    bytes_.remove_prefix(n);
+    return static_cast<long>(n);
   }
-  ::lseek(fd, 0, SEEK_SET);
-  return fd;
-}
+  int endingStatus() const override { return 0; }
+  bool takeDisturbance() override { return false; }
+
+ private:
+  std::string_view bytes_;
+};
 
 }  // namespace
 
 DriveResult driveBytes(std::string_view bytes, const console::KeyTraits& traits) {
   DriveResult result;
-  const int fd = fileOf(bytes);
-  if (fd < 0) {
-    result.failure = "no temporary file for the bytes";
-    return result;
-  }
-  console::TerminalKeys terminal(fd, {});
+  MemorySource source(bytes);
+  console::TerminalKeys terminal(source, {});
   terminal.setTraits(traits);
   CountedKeys keys(terminal);
   console::ScreenModel screen;
@@ -106,7 +105,8 @@ DriveResult driveBytes(std::string_view bytes, const console::KeyTraits& traits)
     result.failure = check(calc, displayRow);
   }
   if (result.failure.empty()) result.failure = check(calc, displayRow);
-  ::close(fd);
+  result.display = screen.text(displayRow, kFieldFirstColumn, kFieldLastColumn);
+  result.display.erase(0, std::min(result.display.find_first_not_of(' '), result.display.size()));
   result.keys = keys.count;
   result.ended = !keys.closed;
   return result;

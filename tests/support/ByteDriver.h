@@ -16,6 +16,7 @@ struct DriveResult {
   std::string failure;     // empty when every check held
   std::size_t keys = 0;    // key codes read by the calculator
   bool ended = false;      // the program ended before the bytes ran out
+  std::string display;     // the display field at the end, its leading blanks removed
 };
 
 // The bytes read as from a terminal the session found to have `traits`.

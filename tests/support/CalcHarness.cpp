@@ -3,6 +3,7 @@
 
 #include "console/screen/Cp437.h"
 #include "shell/loop/KeyLoop.h"
+#include "shell/state/PanelGeometry.h"
 
 namespace testing_support {
 
@@ -37,7 +38,7 @@ void CalcHarness::endInput() {
 }
 
 std::string CalcHarness::field() const {
-  return screen.text(calc.state.displayRow, 9, 71);
+  return screen.text(calc.state.displayRow, kFieldFirstColumn, kFieldLastColumn);
 }
 
 std::string CalcHarness::display() const {
@@ -56,7 +57,7 @@ std::string CalcHarness::rowText(int row, int fromCol, int toCol) const {
 }
 
 std::string CalcHarness::panelRow(int panelRow) const {
-  return rowText(calc.state.displayRow - 4 + panelRow, 1, 75);
+  return rowText(calc.state.displayRow - kDisplayPanelRow + panelRow, 1, kPanelColumns);
 }
 
 }  // namespace testing_support

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/state/SoftReal.h"
+#include "number/real/SoftReal.h"
 
 namespace testing_support {
 

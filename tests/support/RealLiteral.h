@@ -6,7 +6,7 @@
 
 #include <mpfr.h>
 
-#include "shell/state/Real.h"
+#include "number/real/Real.h"
 
 namespace testing_support {
 

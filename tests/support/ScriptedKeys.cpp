@@ -23,7 +23,7 @@ const std::map<std::string, Named>& namedKeys() {
       {"PgUp", {true, 73}}, {"PgDn", {true, 81}}, {"Up", {true, 72}}, {"Down", {true, 80}},
       {"Left", {true, 75}}, {"Right", {true, 77}}, {"Alt-F4", {true, 107}},
       {"Enter", {false, 13}}, {"Esc", {false, 27}}, {"BS", {false, 8}}, {"Space", {false, 32}},
-      {"Tab", {false, 9}}, {"C-c", {false, 3}}, {"C-q", {false, 17}}, {"Break", {false, -1}},
+      {"Tab", {false, 9}}, {"C-c", {false, 3}}, {"C-q", {false, 17}}, {"Break", {false, kBreakCode}},
   };
   return keys;
 }
@@ -75,11 +75,25 @@ void ScriptedKeys::addCodes(const std::vector<int>& codes) {
   codes_.insert(codes_.end(), codes.begin(), codes.end());
 }
 
-int ScriptedKeys::nextCode() {
-  if (codes_.empty()) return zorbix::console::kInputClosed;
-  const int code = codes_.front();
-  codes_.pop_front();
-  return code;
+bool ScriptedKeys::poll(zorbix::console::Key& key) {
+  using Kind = zorbix::console::Key::Kind;
+  auto next = [this] {
+    if (codes_.empty()) return -2;  // closed
+    const int code = codes_.front();
+    codes_.pop_front();
+    return code;
+  };
+  int code = next();
+  const bool extended = code == 0;
+  if (extended) code = next();
+  if (code == kBreakCode) {
+    key = {Kind::Break, 0};
+  } else if (code < 0 || code > 255) {
+    key = {Kind::Closed, 0};
+  } else {
+    key = {extended ? Kind::Extended : Kind::Char, static_cast<std::uint8_t>(code)};
+  }
+  return true;
 }
 
 }  // namespace testing_support

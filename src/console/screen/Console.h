@@ -3,8 +3,10 @@
 // through here: only the key loop reads them, from a KeyInput of its own.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/screen/ScreenModel.h"
 
@@ -18,7 +20,15 @@ enum Colour : int {
 
 class Console {
  public:
-  explicit Console(ScreenModel& screen) : screen_(screen) {}
+  // present: brings what the user sees up to the screen model (a back end's renderer);
+  // empty where nothing shows the model but the model itself.
+  explicit Console(ScreenModel& screen, std::function<void()> present = {})
+      : screen_(screen), present_(std::move(present)) {}
+
+  // Shows the screen as it is now: the key loop calls it before it waits for a key.
+  void present() {
+    if (present_) present_();
+  }
 
   // Once the program is ending the screen no longer changes.
   void gotoXY(int col, int row) { if (live()) screen_.gotoXY(col, row); }
@@ -43,6 +53,7 @@ class Console {
   bool live() const { return !closed_; }
 
   ScreenModel& screen_;
+  std::function<void()> present_;
   bool closed_ = false;
   int status_ = 0;
   std::string report_;

@@ -70,6 +70,8 @@ int unicodeToCp437(char32_t u) {
   return -1;
 }
 
+char32_t cp437ToUnicode(std::uint8_t c) { return kGlyphs[c]; }
+
 std::string_view cp437ToUtf8(std::uint8_t c) { return utf8Table().text[c]; }
 
 int decodeUtf8(const unsigned char* p, std::size_t n, char32_t& cp) {

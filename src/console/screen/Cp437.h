@@ -11,6 +11,10 @@ namespace zorbix::console {
 // The code page 437 code showing code point u, or -1 where it has none.
 int unicodeToCp437(char32_t u);
 
+// The glyph of code c as a code point, always in the Basic Multilingual Plane (code 0 shows
+// as a blank).
+char32_t cp437ToUnicode(std::uint8_t c);
+
 // The UTF-8 bytes of the glyph of code c (code 0 shows as a blank).
 std::string_view cp437ToUtf8(std::uint8_t c);
 

@@ -2,7 +2,6 @@
 #include "console/screen/ScreenModel.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace zorbix::console {
 

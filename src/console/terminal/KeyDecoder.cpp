@@ -24,6 +24,7 @@
 #include <iterator>
 
 #include "console/screen/Cp437.h"
+#include "console/screen/PcKeys.h"
 
 namespace zorbix::console {
 namespace {
@@ -38,29 +39,12 @@ constexpr std::size_t kMaxString = 256;   // a device control string longer is d
 constexpr std::size_t kCompactAfter = 4096;
 
 // Modifier bits, as in xterm's parameter (which is 1 + these bits, and 8 for Meta).
-constexpr std::uint8_t kShift = 1;
-constexpr std::uint8_t kAlt = 2;
-constexpr std::uint8_t kCtrl = 4;
+using pc::kAlt;
+using pc::kCtrl;
+using pc::kShift;
 
-// The keys that sequences name, in the order of kScanCodes.
-enum class Pc : std::uint8_t {
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Home, Up, PgUp, Left, Right, End, Down, PgDn, Insert, Del, BackTab,
-};
-
-// A PC keyboard gives a shifted editing key its plain scan code; 0 is no code.
-struct ScanCodes {
-  std::uint8_t plain, shift, ctrl, alt;
-};
-constexpr ScanCodes kScanCodes[] = {
-    {59, 84, 94, 104},    {60, 85, 95, 105},    {61, 86, 96, 106},    {62, 87, 97, 107},
-    {63, 88, 98, 108},    {64, 89, 99, 109},    {65, 90, 100, 110},   {66, 91, 101, 111},
-    {67, 92, 102, 112},   {68, 93, 103, 113},   {133, 135, 137, 139}, {134, 136, 138, 140},
-    {71, 71, 119, 151},   {72, 72, 141, 152},   {73, 73, 132, 153},   {75, 75, 115, 155},
-    {77, 77, 116, 157},   {79, 79, 117, 159},   {80, 80, 145, 160},   {81, 81, 118, 161},
-    {82, 82, 146, 162},   {83, 83, 147, 163},   {0, 15, 0, 0},
-};
-static_assert(std::size(kScanCodes) == static_cast<std::size_t>(Pc::BackTab) + 1);
+// The keys that sequences name.
+using Pc = pc::Key;
 
 struct NamedKey {
   std::uint8_t code;  // the number or final byte of the sequence
@@ -117,10 +101,6 @@ constexpr int kKeypadLeft = kKeypadZero + static_cast<int>(std::size(kKeypadChar
 constexpr Pc kKeypadKeys[] = {Pc::Left, Pc::Right, Pc::Up,  Pc::Down,   Pc::PgUp,
                               Pc::PgDn, Pc::Home,  Pc::End, Pc::Insert, Pc::Del};
 
-// Scan codes of Alt with a..z; Alt with 1..9, 0 is 120..129.
-constexpr std::uint8_t kAltLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
 // What the bytes at the head of the buffer come to.
 enum class Step : std::uint8_t {
   Key,       // a key, of `length` bytes
@@ -161,15 +141,7 @@ const KeypadKey* keypadKey(Byte final) {
 
 // The PC key for `key` with `mods`, dropped when the combination has no scan code.
 Decoded extended(Pc key, std::uint8_t mods, std::size_t length) {
-  const ScanCodes& codes = kScanCodes[static_cast<int>(key)];
-  int code = 0;
-  switch (mods) {
-    case 0: code = codes.plain; break;
-    case kShift: code = codes.shift; break;
-    case kCtrl: code = codes.ctrl; break;
-    case kAlt: code = codes.alt; break;
-    default: break;  // two or more modifiers: no PC code
-  }
+  const int code = pc::scanCode(key, mods);
   return code != 0 ? keyOf(DosKey::Kind::Extended, code, length) : dropOf(length);
 }
 
@@ -202,11 +174,9 @@ Decoded controlKey(Byte b, std::size_t length) {
 
 // Alt with a letter or a digit; other characters with Alt have no code.
 Decoded altKey(int c, std::size_t length) {
-  if (c >= 'a' && c <= 'z') return keyOf(DosKey::Kind::Extended, kAltLetters[c - 'a'], length);
-  if (c >= 'A' && c <= 'Z') return keyOf(DosKey::Kind::Extended, kAltLetters[c - 'A'], length);
-  if (c >= '1' && c <= '9') return keyOf(DosKey::Kind::Extended, 120 + (c - '1'), length);
-  if (c == '0') return keyOf(DosKey::Kind::Extended, 129, length);
-  return dropOf(length);
+  int code = pc::altLetter(c);
+  if (code == 0) code = pc::altDigit(c);
+  return code != 0 ? keyOf(DosKey::Kind::Extended, code, length) : dropOf(length);
 }
 
 // A character (or a key number of the enhanced keyboard) with modifiers, as the modified-key

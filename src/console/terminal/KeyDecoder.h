@@ -1,24 +1,20 @@
 // Turns the bytes a terminal sends into the key codes of a PC keyboard: plain characters as
 // their code page 437 code, function and editing keys (and Alt combinations) as extended
-// keys, that is 0 followed by the PC scan code. It never reads the terminal itself: the
+// keys with the PC scan code. It never reads the terminal itself: the
 // caller pushes bytes and asks for keys, and settles an unfinished sequence with `force`
 // once no more bytes came within waitMs().
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 
+#include "console/screen/KeyInput.h"
+
 namespace zorbix::console {
 
-struct DosKey {
-  enum class Kind : std::uint8_t { Char, Extended, Break };
-  Kind kind = Kind::Char;
-  std::uint8_t code = 0;  // Char: the character code; Extended: the scan code
-  bool operator==(const DosKey&) const = default;
-};
+using DosKey = Key;  // never Closed
 
 // What the session learnt of the terminal at start, which changes how some bytes read.
 struct KeyTraits {

@@ -1,76 +1,57 @@
-// Reading and decoding keys, with the screen shown whenever the program would wait.
+// Reading and decoding keys.
 #include "console/terminal/TerminalKeys.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-
-#include "console/terminal/Tty.h"
 
 namespace zorbix::console {
 
-TerminalKeys::TerminalKeys(int fd, Hooks hooks)
-    : fd_(fd), terminal_(::isatty(fd) == 1), hooks_(std::move(hooks)) {}
-
-int TerminalKeys::nextCode() {
-  if (pendingScan_ >= 0) {
-    const int scan = pendingScan_;
-    pendingScan_ = -1;
-    return scan;
-  }
+bool TerminalKeys::poll(Key& key) {
   for (;;) {
-    if (closed_) return kInputClosed;
-    if (const int signo = tty::terminatingSignal(); signo != 0) {
-      status_ = 128 + signo;
+    if (closed_) {
+      key = {Key::Kind::Closed, 0};
+      return true;
+    }
+    if (const int status = source_.endingStatus(); status != 0) {
+      status_ = status;
       closed_ = true;
       continue;
     }
-    DosKey key;
     if (!kept_.empty()) {
       key = kept_.front();
       kept_.pop_front();
-      return deliver(key);
+      return true;
     }
     const KeyDecoder::Result result = decoder_.next(key, force_ || endOfInput_);
     force_ = false;
-    if (result == KeyDecoder::Result::Key) return deliver(key);
+    if (result == KeyDecoder::Result::Key) return true;
     if (endOfInput_) {
       closed_ = true;
       continue;
     }
-    // Only now, with no key left to hand out, is the screen worth showing: a paste of
-    // many keys is shown once at its end.
-    if (hooks_.beforeWait) hooks_.beforeWait();
-    const int timeout = result == KeyDecoder::Result::NeedMore ? decoder_.waitMs() : -1;
-    switch (tty::waitForInput(fd_, timeout, true)) {
-      case tty::Wait::Timeout:
-        force_ = true;
-        break;
-      case tty::Wait::Interrupted:
-        if (tty::takeDisturbance() && hooks_.disturbed) hooks_.disturbed();
-        break;
-      case tty::Wait::Ready:
-        readInput();
-        break;
-    }
+    needMore_ = result == KeyDecoder::Result::NeedMore;
+    return false;
   }
 }
 
-int TerminalKeys::deliver(const DosKey& key) {
-  switch (key.kind) {
-    case DosKey::Kind::Char: return key.code;
-    case DosKey::Kind::Extended: pendingScan_ = key.code; return 0;
-    case DosKey::Kind::Break: return kBreak;
+void TerminalKeys::wait() {
+  switch (source_.wait(needMore_ ? decoder_.waitMs() : -1, true, true)) {
+    case ByteSource::Wait::Timeout:
+      force_ = true;
+      break;
+    case ByteSource::Wait::Interrupted:
+      if (source_.takeDisturbance() && disturbed_) disturbed_();
+      break;
+    case ByteSource::Wait::Ready:
+      readInput();
+      break;
   }
-  return kBreak;
 }
 
 bool TerminalKeys::waitAside(int milliseconds) {
   if (endWaiting()) return false;
   // With no more input to come, or enough kept, the wait only lets the signals in.
   const bool takeInput = !endOfInput_ && kept_.size() < kKeptKeysLimit;
-  if (tty::waitForInput(takeInput ? fd_ : -1, milliseconds, false) == tty::Wait::Ready && takeInput) {
+  if (source_.wait(milliseconds, takeInput, false) == ByteSource::Wait::Ready && takeInput) {
     readInput();
     DosKey key;
     while (decoder_.next(key, false) == KeyDecoder::Result::Key) kept_.push_back(key);
@@ -79,7 +60,7 @@ bool TerminalKeys::waitAside(int milliseconds) {
 }
 
 bool TerminalKeys::endWaiting() const {
-  if (tty::terminatingSignal() != 0 || (endOfInput_ && status_ == kHangUpStatus)) return true;
+  if (source_.endingStatus() != 0 || (endOfInput_ && hungUp_)) return true;
   return std::any_of(kept_.begin(), kept_.end(), [](const DosKey& key) {
     return key.kind == DosKey::Kind::Break || (key.kind == DosKey::Kind::Char && key.code == 3);
   });
@@ -87,15 +68,16 @@ bool TerminalKeys::endWaiting() const {
 
 void TerminalKeys::readInput() {
   char buffer[4096];
-  const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+  const long n = source_.read(buffer, sizeof buffer);
   if (n > 0) {
     decoder_.push(std::string_view(buffer, static_cast<std::size_t>(n)));
-  } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+  } else if (n == 0 || n == ByteSource::kReadError) {
     // A terminal that went away reads as the end of the input (or EIO), often before its
     // SIGHUP arrives, if one comes at all: a hang-up all the same.
-    const bool hungUp = terminal_ && tty::hungUp(fd_);
+    const int hangUp = source_.hangUpStatus();
     endOfInput_ = true;
-    status_ = hungUp ? kHangUpStatus : n == 0 ? 0 : 1;
+    hungUp_ = hangUp != 0;
+    status_ = hungUp_ ? hangUp : n == 0 ? 0 : 1;
   }
 }
 

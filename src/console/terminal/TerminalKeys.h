@@ -1,17 +1,20 @@
-// Keys from a terminal or a pipe: bytes read from a descriptor and decoded into the codes of
-// a PC keyboard. Before it waits for input it lets the screen be shown.
+// Keys from a terminal or a pipe: bytes read from a byte source and decoded into the keys
+// of a PC keyboard.
 //
 // How the input ends (closedStatus): end of input (read gives 0) 0; the terminal hung up
 // (it went away: the read gives 0 or EIO and the terminal reports the hang-up), 129 as for
-// SIGHUP, whether that signal comes or not; another read error 1; a terminating signal
-// 128 + its number (SIGHUP 129, SIGINT 130, SIGQUIT 131, SIGTERM 143).
+// SIGHUP, whether that signal comes or not; another read error 1; an ending event the
+// status the source gives for it (a terminating signal 128 + its number: SIGHUP 129,
+// SIGINT 130, SIGQUIT 131, SIGTERM 143).
 #pragma once
 
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <string_view>
+#include <utility>
 
+#include "console/terminal/ByteSource.h"
 #include "console/terminal/KeyDecoder.h"
 #include "console/screen/KeyInput.h"
 
@@ -19,44 +22,40 @@ namespace zorbix::console {
 
 class TerminalKeys : public KeyInput {
  public:
-  struct Hooks {
-    std::function<void()> beforeWait;  // no decoded key is waiting: show the screen now
-    std::function<void()> disturbed;   // the window was resized, or the program continued
-  };
-
-  TerminalKeys(int fd, Hooks hooks);
+  // disturbed: called from wait when the window was resized, or the program continued.
+  explicit TerminalKeys(ByteSource& source, std::function<void()> disturbed = {})
+      : source_(source), disturbed_(std::move(disturbed)) {}
 
   // Bytes that arrived before the key loop (type-ahead read with the cursor query).
   void push(std::string_view bytes) { decoder_.push(bytes); }
   // What the terminal was found to send (see TerminalQueries.h).
   void setTraits(const KeyTraits& traits) { decoder_.setTraits(traits); }
 
-  int nextCode() override;
+  bool poll(Key& key) override;
+  void wait() override;
   int closedStatus() const override { return status_; }
 
   // Waits up to milliseconds while the key loop is held up outside (another program's
-  // lock on the results file), with the terminating signals let in. Bytes that arrive go
+  // lock on the results file), with the ending events let in. Bytes that arrive go
   // into the decoder, and its keys are kept, in order, for the key loop: nothing is handed
-  // out here. False when the program is to end: a terminating signal came, or a Ctrl+C or
+  // out here. False when the program is to end: an ending event came, or a Ctrl+C or
   // Ctrl+\ waits among the kept keys (the key loop then reads it and ends as usual).
   bool waitAside(int milliseconds);
 
  private:
-  int deliver(const DosKey& key);
   void readInput();
   bool endWaiting() const;
 
   static constexpr std::size_t kKeptKeysLimit = 4096;  // beyond it input waits in the pipe
-  static constexpr int kHangUpStatus = 129;            // 128 + SIGHUP
 
-  int fd_;
-  bool terminal_;  // the input is a terminal, which can hang up
-  Hooks hooks_;
+  ByteSource& source_;
+  std::function<void()> disturbed_;
   KeyDecoder decoder_;
   std::deque<DosKey> kept_;  // keys decoded while waiting aside, handed out first
-  int pendingScan_ = -1;     // the scan code after the 0 of an extended key
+  bool needMore_ = false;    // the decoder holds the start of a sequence: wait only a while
   bool force_ = false;       // the decoder's wait passed without more bytes
   bool endOfInput_ = false;  // no more bytes will come; status_ says why
+  bool hungUp_ = false;      // that end was a hang-up
   bool closed_ = false;
   int status_ = 0;
 };

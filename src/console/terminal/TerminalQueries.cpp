@@ -1,5 +1,7 @@
-// The start-up queries and their answers.
+// The start-up queries and their answers (the exchange itself, POSIX: QueryExchange.cpp).
 #include "console/terminal/TerminalQueries.h"
+
+#include "console/terminal/Escapes.h"
 
 namespace zorbix::console {
 namespace {
@@ -20,16 +22,17 @@ bool parseNumber(std::string_view bytes, std::size_t& at, int& value) {
 // it is none of the answers (or not complete).
 std::size_t answerAt(std::string_view bytes, std::size_t at, TerminalAnswers& answers) {
   const std::string_view s = bytes.substr(at);
-  if (s.starts_with("\x1bP>|")) {  // XTVERSION: ESC P > | name ESC \ (or BEL)
-    for (std::size_t i = 4; i < s.size() && i < 4 + kMaxVersion; ++i) {
-      if (s[i] == '\a' || (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '\\')) {
-        answers.version = std::string(s.substr(4, i - 4));
-        return s[i] == '\a' ? i + 1 : i + 2;
+  if (s.starts_with(esc::kVersionAnswer)) {  // XTVERSION: ESC P > | name ESC \ (or BEL)
+    const std::size_t name = esc::kVersionAnswer.size();
+    for (std::size_t i = name; i < s.size() && i < name + kMaxVersion; ++i) {
+      if (s[i] == '\a' || s.substr(i).starts_with(esc::kStringTerminator)) {
+        answers.version = std::string(s.substr(name, i - name));
+        return s[i] == '\a' ? i + 1 : i + esc::kStringTerminator.size();
       }
     }
     return 0;
   }
-  if (!s.starts_with("\x1b[")) return 0;
+  if (!s.starts_with(esc::kCsi)) return 0;
   std::size_t i = 2;
   int first = 0;
   if (s.size() > 2 && (s[2] == '>' || s[2] == '?')) {
@@ -64,7 +67,11 @@ constexpr int kRxvtUnicodeKind = 85;  // "U", the first number of its device att
 
 }  // namespace
 
-std::string_view startQueries() { return "\x1b[>q\x1b[>c\x1b" "7\x1b[?u\x1b" "8\x1b[6n"; }
+std::string_view startQueries() {
+  static const std::string queries = std::string(esc::kQueryVersion) + std::string(esc::kQueryDeviceKind) +
+                                     std::string(esc::kQueryKeyboardFlags) + std::string(esc::kQueryCursor);
+  return queries;
+}
 
 bool takeAnswers(std::string_view bytes, TerminalAnswers& answers, std::string& rest) {
   TerminalAnswers found;
@@ -91,28 +98,28 @@ bool takeAnswers(std::string_view bytes, TerminalAnswers& answers, std::string& 
 KeyModes keyModesFor(const TerminalAnswers& answers, std::string_view term) {
   KeyModes modes;
   if (answers.enhancedKeyboard) {
-    modes.on = "\x1b[>1u";
-    modes.off = "\x1b[<u";
+    modes.on = esc::kPushKeyboardFlags;
+    modes.off = esc::kPopKeyboardFlags;
     modes.traits.enhanced = true;
     modes.traits.altUnambiguous = true;
   } else if (answers.version.starts_with("XTerm(")) {
-    modes.on = "\x1b[>4;2m";
-    modes.off = "\x1b[>4m";
+    modes.on = esc::kModifyOtherKeys2;
+    modes.off = esc::kModifyOtherKeysReset;
     modes.traits.altUnambiguous = true;
   } else if (answers.version.starts_with("mlterm(") ||
              (answers.version.empty() && answers.deviceKind == 24)) {
-    modes.on = "\x1b[>4;1m";
-    modes.off = "\x1b[>4m";
+    modes.on = esc::kModifyOtherKeys1;
+    modes.off = esc::kModifyOtherKeysReset;
     modes.traits.altUnambiguous = true;
   }
   if (term == "st" || term.starts_with("st-")) {
-    modes.on += "\x1b=";
-    modes.off = "\x1b>" + modes.off;
+    modes.on += esc::kKeypadTransmitOn;
+    modes.off = std::string(esc::kKeypadTransmitOff) + modes.off;
     modes.traits.csiPIsDelete = true;
   }
   if (answers.version.empty() && answers.deviceKind == kRxvtUnicodeKind) {
-    modes.on += "\x1b[?25l";
-    modes.off = "\x1b[?25h" + modes.off;
+    modes.on += esc::kHideCursor;
+    modes.off = std::string(esc::kShowCursor) + modes.off;
     modes.drawsCursor = true;
   }
   return modes;

@@ -1,6 +1,6 @@
 // What the program asks of the terminal at start, in one write: its name and kind, whether
-// it has the enhanced keyboard, and the cursor position; what the answers say; and the key
-// modes the program then turns on for as long as it runs.
+// it has the enhanced keyboard, and the cursor position; the wait for the answers; what
+// they say; and the key modes the program then turns on for as long as it runs.
 #pragma once
 
 #include <string>
@@ -53,5 +53,12 @@ struct KeyModes {
   bool drawsCursor = false;  // the terminal's cursor is hidden: the renderer shows it
 };
 KeyModes keyModesFor(const TerminalAnswers& answers, std::string_view term);
+
+// Sends the start-up queries on outFd in one write and waits up to timeoutMs for their
+// answers on inFd (which must be in raw mode), which end with the cursor position. Every
+// other byte that arrives meanwhile (type-ahead) is appended to typeAhead, in order; so is
+// everything when no cursor answer came, and then false is returned.
+bool queryTerminal(int inFd, int outFd, int timeoutMs, TerminalAnswers& answers,
+                   std::string& typeAhead);
 
 }  // namespace zorbix::console

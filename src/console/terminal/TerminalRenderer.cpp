@@ -1,60 +1,13 @@
-// The terminal renderer, and the list of everything zorbix sends to a terminal.
-//
-// Every escape sequence and control character the program emits, in one place:
-//   CR "\r", LF "\n", BS "\b"      cursor to column 1; one row down (scrolls on the bottom
-//                                   row; also CR when the driver's ONLCR is on); one left
-//   ESC [ n A, ESC [ n B            cursor up / down n rows (CUU, CUD; n left out when 1)
-//   ESC [ n C, ESC [ n D            cursor right / left n columns (CUF, CUB)
-//   ESC [ r ; c H, ESC [ r H, ESC [ H   cursor to row r, column c (CUP)
-//   ESC [ 0 ; f ; 40 m              all attributes reset, foreground f on black (SGR), the
-//                                   first colour after the terminal's own attributes
-//   ESC [ f m                       foreground f: 30-37 and 90-97 (the bright ones, as in
-//                                   xterm, tmux and console_codes(4))
-//   ESC [ 0 m                       the terminal's own attributes again (on exit, and before
-//                                   scrolling so new rows get the user's background)
-//   ESC ( 0, ESC ( B                G0 to the DEC line-drawing set and back to ASCII (only
-//                                   with the DEC charset, and only for glyphs the set has:
-//                                   blanks are ASCII; a render always ends in ASCII)
-//   ESC [ > q, ESC [ > c, ESC 7 ESC [ ? u ESC 8, ESC [ 6 n
-//                                   the start-up queries, in one write: XTVERSION, the
-//                                   secondary device attributes, the enhanced keyboard's
-//                                   flags, the cursor position (DSR; the answer is
-//                                   ESC [ r ; c R); see TerminalQueries.h
-//   ESC [ > 1 u, ESC [ < u          the enhanced keyboard's flag pushed and popped, only
-//                                   where it answered the query
-//   ESC [ > 4 ; 2 m, ESC [ > 4 ; 1 m, ESC [ > 4 m
-//                                   xterm's and mlterm's modifyOtherKeys, and back to the
-//                                   terminal's own setting, only where they named themselves
-//   ESC =, ESC >                    keypad-transmit on and off, only for st
-//   ESC [ 999 B "\r"                to the bottom row, column 1, when the position is unknown
-//   ESC [ J                         erase from the cursor to the end of the screen: only in
-//                                   the first render after a resize, below the last row
-//                                   the program drew, where a terminal that pulled lines
-//                                   out of its scrollback left pieces of the old panel;
-//                                   and from row 2 when the window became too small for
-//                                   the panel or big enough again
-//   ESC [ K                         erase row 1, for the same two (not ESC [ H ESC [ J,
-//                                   which tmux takes for a clear and keeps in its history)
-//   ESC [ 7 m, ESC [ 2 7 m          reverse video on and off, for the cell under the cursor
-//                                   where the renderer shows the cursor itself
-//   ESC [ ? 2 5 l, ESC [ ? 2 5 h    the terminal's cursor hidden and shown again, as a key
-//                                   mode, only for rxvt-unicode (see TerminalQueries.h)
-// Text is UTF-8 (or ASCII with the DEC or ASCII charsets). Nothing else is sent: no
-// alternate screen, no other clearing, no scroll region. The terminal is expected to keep the
-// cursor on the row after writing its last column (terminfo "am" with "xenl", as xterm,
-// tmux, screen and linux are); the column is then treated as unknown until a CR or CUP.
+// The terminal renderer: a ScreenModel shown by difference. The sequences it sends are
+// listed in Escapes.h.
 #include "console/terminal/TerminalRenderer.h"
-
-#include <langinfo.h>
 
 #include <algorithm>
 #include <array>
-#include <clocale>
-#include <cctype>
-#include <cstdlib>
-#include <cstring>
 
 #include "console/screen/Cp437.h"
+#include "console/screen/Glyphs.h"
+#include "console/terminal/Escapes.h"
 
 namespace zorbix::console {
 namespace {
@@ -64,134 +17,21 @@ namespace {
 constexpr std::array<int, 16> kAnsiForeground = {30, 34, 32, 36, 31, 35, 33, 37,
                                                  90, 94, 92, 96, 91, 95, 93, 97};
 
-bool isBlank(std::uint8_t ch) { return ch == ' ' || ch == 0; }
-
 // Control sequence with one count, the count left out when it is 1.
 std::string csi(int count, char final) {
-  std::string s = "\x1b[";
+  std::string s(esc::kCsi);
   if (count != 1) s += std::to_string(count);
   s.push_back(final);
   return s;
 }
 
 std::string cup(int col, int row) {
-  if (col == 1 && row == 1) return "\x1b[H";
-  if (col == 1) return "\x1b[" + std::to_string(row) + "H";
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
-}
-
-// The box characters of code page 437, codes 179 to 218, by the arms they have.
-enum Arm : std::uint8_t { kUp = 1, kDown = 2, kLeft = 4, kRight = 8 };
-constexpr int kFirstBox = 179;
-constexpr std::array<std::uint8_t, 40> kBoxArms = {
-    kUp | kDown, kUp | kDown | kLeft, kUp | kDown | kLeft, kUp | kDown | kLeft,  // │ ┤ ╡ ╢
-    kDown | kLeft, kDown | kLeft, kUp | kDown | kLeft, kUp | kDown,              // ╖ ╕ ╣ ║
-    kDown | kLeft, kUp | kLeft, kUp | kLeft, kUp | kLeft,                        // ╗ ╝ ╜ ╛
-    kDown | kLeft, kUp | kRight, kUp | kLeft | kRight, kDown | kLeft | kRight,   // ┐ └ ┴ ┬
-    kUp | kDown | kRight, kLeft | kRight, 15, kUp | kDown | kRight,              // ├ ─ ┼ ╞
-    kUp | kDown | kRight, kUp | kRight, kDown | kRight, kUp | kLeft | kRight,    // ╟ ╚ ╔ ╩
-    kDown | kLeft | kRight, kUp | kDown | kRight, kLeft | kRight, 15,            // ╦ ╠ ═ ╬
-    kUp | kLeft | kRight, kUp | kLeft | kRight, kDown | kLeft | kRight,          // ╧ ╨ ╤
-    kDown | kLeft | kRight, kUp | kRight, kUp | kRight, kDown | kRight,          // ╥ ╙ ╘ ╒
-    kDown | kRight, 15, 15, kUp | kLeft, kDown | kRight,                         // ╓ ╫ ╪ ┘ ┌
-};
-
-// The DEC line-drawing letter for a set of arms (0 where there is none).
-constexpr std::array<char, 16> kDecByArms = {0,   0,   0,   'x', 0,   'j', 'k', 'u',
-                                             0,   'm', 'l', 't', 'q', 'v', 'w', 'n'};
-
-// ASCII stand-ins, outside UTF-8, for the codes outside 32..126 that the DEC line-drawing
-// set has no glyph for, by ranges of code page 437.
-constexpr std::string_view kAsciiLow = " ??????.?o?????*><|!PS_|^v><L-^v";             // 0..31
-constexpr std::string_view kAsciiLatin = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--24!<>";  // 128..175
-constexpr std::string_view kAsciiHigh = "aBGpSsmtFTOd8fen=+><||/~o..vn2# ";           // 224..255
-
-char asciiStandIn(std::uint8_t ch) {
-  if (ch < 32) return kAsciiLow[ch];
-  if (ch < 127) return static_cast<char>(ch);
-  if (ch == 127) return '^';
-  if (ch < 176) return kAsciiLatin[ch - 128u];
-  if (ch >= kFirstBox && ch < kFirstBox + 40) {
-    const std::uint8_t arms = kBoxArms[ch - kFirstBox];
-    if (arms == (kUp | kDown)) return '|';
-    if (arms == (kLeft | kRight)) return '-';
-    return '+';
-  }
-  if (ch < 224) return '#';  // shades and blocks
-  return kAsciiHigh[ch - 224u];
-}
-
-// The DEC line-drawing letter showing code ch, or 0 where the set has none.
-char decLetter(std::uint8_t ch) {
-  if (ch >= kFirstBox && ch < kFirstBox + 40) return kDecByArms[kBoxArms[ch - kFirstBox]];
-  switch (ch) {
-    case 176: case 177: case 178: case 219: return 'a';  // shades: the checkerboard
-    case 4: case 254: return '`';                        // ♦ ■: the diamond
-    // No bullet: the set's "~" is a box in mlterm, which has no glyph for it outside
-    // UTF-8; the bullets are ASCII full stops.
-    case 248: return 'f';                                // °
-    case 241: return 'g';                                // ±
-    case 243: return 'y';                                // ≤
-    case 242: return 'z';                                // ≥
-    case 227: return '{';                                // π
-    case 156: return '}';                                // £
-    default: return 0;
-  }
-}
-
-bool codesetIsUtf8(const char* name) {
-  std::string folded;
-  for (const char* p = name; *p != '\0'; ++p) {
-    if (*p != '-' && *p != '_') folded.push_back(static_cast<char>(std::tolower(*p)));
-  }
-  return folded.find("utf8") != std::string::npos;
+  if (col == 1 && row == 1) return std::string(esc::kCursorHome);
+  if (col == 1) return std::string(esc::kCsi) + std::to_string(row) + "H";
+  return std::string(esc::kCsi) + std::to_string(row) + ";" + std::to_string(col) + "H";
 }
 
 }  // namespace
-
-Charset localeCharset() {
-  const char* current = std::setlocale(LC_CTYPE, nullptr);
-  const std::string previous = current != nullptr ? current : "C";
-  bool utf8 = false;
-  if (std::setlocale(LC_CTYPE, "") != nullptr) {
-    utf8 = codesetIsUtf8(nl_langinfo(CODESET));
-  } else {
-    // A locale named but not installed still tells what the terminal speaks.
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-      const char* value = std::getenv(name);
-      if (value != nullptr && *value != '\0') {
-        utf8 = codesetIsUtf8(value);
-        break;
-      }
-    }
-  }
-  std::setlocale(LC_CTYPE, previous.c_str());
-  return utf8 ? Charset::Utf8 : Charset::DecGraphics;
-}
-
-std::string screenText(const ScreenModel& model) {
-  auto visible = [](const Cell& cell) {
-    return cell.colour != Cell::kUntouched && !isBlank(cell.ch);
-  };
-  int last = 0;
-  for (int row = 1; row <= model.rows(); ++row) {
-    for (int col = 1; col <= model.columns(); ++col) {
-      if (visible(model.cell(col, row))) last = row;
-    }
-  }
-  std::string out;
-  for (int row = 1; row <= last; ++row) {
-    std::string line;
-    for (int col = 1; col <= model.columns(); ++col) {
-      const Cell& cell = model.cell(col, row);
-      line += cell.colour == Cell::kUntouched ? std::string_view(" ") : cp437ToUtf8(cell.ch);
-    }
-    line.erase(line.find_last_not_of(' ') + 1);
-    out += line;
-    out += '\n';
-  }
-  return out;
-}
 
 TerminalRenderer::TerminalRenderer(const Options& options)
     : rows_(std::max(options.rows, 1)),
@@ -208,9 +48,6 @@ TerminalRenderer::TerminalRenderer(const Options& options)
   if (cursorRow_ < 1 || cursorRow_ > rows_) cursorRow_ = 0;
   if (cursorCol_ < 1 || cursorCol_ > columns_) cursorCol_ = 0;
 }
-
-std::string_view TerminalRenderer::toBottomLeft() { return "\x1b[999B\r"; }
-std::string_view TerminalRenderer::resetAll() { return "\x1b(B\x1b[0m"; }
 
 void TerminalRenderer::invalidate() {
   std::fill(front_.begin(), front_.end(), Cell{});
@@ -242,13 +79,13 @@ std::string TerminalRenderer::tooSmallMessage() const {
 void TerminalRenderer::eraseScreen(std::string& out) {
   // Erased cells and the message take the terminal's own colours. Always sent: after a
   // resize the colour in force is not known.
-  out += "\x1b[0m";
+  out += esc::kDefaultAttributes;
   pen_ = -1;
   moveTo(out, 1, 1);
-  out += "\x1b[K";
+  out += esc::kEraseRow;
   if (rows_ > 1) {
     moveTo(out, 1, 2);
-    out += "\x1b[J";
+    out += esc::kEraseBelow;
   }
   std::fill(front_.begin(), front_.end(), Cell{});
   markCol_ = markRow_ = 0;
@@ -275,8 +112,8 @@ std::string TerminalRenderer::renderTooSmall(const ScreenModel& model) {
 
 std::string TerminalRenderer::release() {
   std::string out;
-  if (graphics_) out += "\x1b(B";
-  if (pen_ >= 0) out += "\x1b[0m";
+  if (graphics_) out += esc::kAsciiSet;
+  if (pen_ >= 0) out += esc::kDefaultAttributes;
   graphics_ = false;
   pen_ = -1;
   return out;
@@ -333,7 +170,7 @@ std::string TerminalRenderer::render(const ScreenModel& model, bool last) {
   const int row = std::min(model.whereY(), rows_);
   if (col != cursorCol_ || row != cursorRow_) moveTo(out, col, row);
   if (graphics_) {
-    out += "\x1b(B";
+    out += esc::kAsciiSet;
     graphics_ = false;
   }
   return out;
@@ -354,12 +191,12 @@ void TerminalRenderer::markCursor(std::string& out, const ScreenModel& model, in
   if (cell.colour != Cell::kUntouched) {
     setPen(out, cell.colour);
   } else if (pen_ >= 0) {
-    out += "\x1b[0m";
+    out += esc::kDefaultAttributes;
     pen_ = -1;
   }
-  out += "\x1b[7m";
+  out += esc::kReverseOn;
   appendGlyph(out, cell.colour != Cell::kUntouched ? cell.ch : std::uint8_t{' '});
-  out += "\x1b[27m";
+  out += esc::kReverseOff;
   advanceCursor();
   front(col, row) = Cell{};  // not its own look: drawn afresh with the next change of its row
   markCol_ = col;
@@ -377,7 +214,7 @@ void TerminalRenderer::unmarkCursor(std::string& out, const ScreenModel& model) 
   }
   moveTo(out, col, row);
   if (pen_ >= 0) {
-    out += "\x1b[0m";
+    out += esc::kDefaultAttributes;
     pen_ = -1;
   }
   appendGlyph(out, ' ');
@@ -397,11 +234,11 @@ void TerminalRenderer::eraseBelowDrawing(std::string& out, const ScreenModel& mo
   }
   if (last == 0 || last >= rows_) return;
   if (pen_ >= 0) {
-    out += "\x1b[0m";  // erased cells take the terminal's own background
+    out += esc::kDefaultAttributes;  // erased cells take the terminal's own background
     pen_ = -1;
   }
   moveTo(out, 1, last + 1);
-  out += "\x1b[J";
+  out += esc::kEraseBelow;
   for (int row = last + 1; row <= rows_; ++row) {
     for (int col = 1; col <= drawColumns_; ++col) front(col, row) = Cell{};
   }
@@ -411,7 +248,7 @@ void TerminalRenderer::eraseBelowDrawing(std::string& out, const ScreenModel& mo
 // leave the top go to the user's scrollback.
 void TerminalRenderer::scroll(std::string& out, std::uint64_t count) {
   if (pen_ >= 0) {
-    out += "\x1b[0m";
+    out += esc::kDefaultAttributes;
     pen_ = -1;
   }
   moveTo(out, cursorCol_ != 0 ? cursorCol_ : 1, rows_);
@@ -462,7 +299,15 @@ void TerminalRenderer::advanceCursor() {
 void TerminalRenderer::setPen(std::string& out, int colour) {
   if (colour == pen_) return;
   const std::string fg = std::to_string(kAnsiForeground[static_cast<std::size_t>(colour & 15)]);
-  out += pen_ < 0 ? "\x1b[0;" + fg + ";40m" : "\x1b[" + fg + "m";
+  if (pen_ < 0) {
+    out += esc::kResetThenForeground;
+    out += fg;
+    out += esc::kOnBlack;
+  } else {
+    out += esc::kCsi;
+    out += fg;
+    out += 'm';
+  }
   pen_ = colour;
 }
 
@@ -477,7 +322,7 @@ void TerminalRenderer::appendGlyph(std::string& out, std::uint8_t ch) {
       const char letter = decLetter(ch);
       const bool graphic = letter != 0;
       if (graphic != graphics_) {
-        out += graphic ? "\x1b(0" : "\x1b(B";
+        out += graphic ? esc::kLineDrawingSet : esc::kAsciiSet;
         graphics_ = graphic;
       }
       out.push_back(graphic ? letter : asciiStandIn(ch));

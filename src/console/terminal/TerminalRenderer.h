@@ -7,23 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "console/screen/Glyphs.h"
 #include "console/screen/ScreenModel.h"
 
 namespace zorbix::console {
-
-// How glyphs reach the terminal.
-enum class Charset : std::uint8_t {
-  Utf8,         // every code page 437 glyph as UTF-8
-  DecGraphics,  // ASCII text, box characters from the DEC line-drawing set
-};
-
-// The charset for the user's locale: UTF-8 when the codeset of LC_CTYPE is UTF-8, else the
-// DEC line-drawing set. The process locale is left as it was.
-Charset localeCharset();
-
-// The final screen as plain UTF-8 text: rows 1 to the last row with a visible glyph,
-// trailing blanks trimmed, each row ended by "\n". Cells never written are blanks.
-std::string screenText(const ScreenModel& model);
 
 class TerminalRenderer {
  public:
@@ -69,10 +56,6 @@ class TerminalRenderer {
   int columns() const { return columns_; }
   bool tooSmall() const { return columns_ < minColumns_ || rows_ < minRows_; }
   std::string tooSmallMessage() const;
-
-  // Sequences the session sends itself, kept here with the list of all the others.
-  static std::string_view toBottomLeft();       // when the cursor position is not known
-  static std::string_view resetAll();           // what a signal handler sends on the way out
 
  private:
   Cell& front(int col, int row) {

@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "console/screen/ScreenText.h"
+#include "console/terminal/Escapes.h"
+#include "console/terminal/LocaleCharset.h"
 #include "console/terminal/TerminalKeys.h"
 #include "console/terminal/TerminalQueries.h"
 #include "console/terminal/TerminalRenderer.h"
@@ -41,6 +44,7 @@ struct TerminalSession::Impl {
   int in;
   int out;
   std::string problem;
+  tty::DescriptorSource input;
   std::unique_ptr<ScreenModel> screen;
   std::unique_ptr<TerminalRenderer> renderer;  // none when the output is no terminal
   std::unique_ptr<TerminalKeys> keys;
@@ -49,7 +53,7 @@ struct TerminalSession::Impl {
   bool finished = false;
 };
 
-TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd) {
+TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd), input(inFd) {
   const bool inTerminal = ::isatty(in) == 1;
   const bool outTerminal = ::isatty(out) == 1;
   std::string typeAhead;
@@ -68,11 +72,11 @@ TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd) {
       TerminalAnswers answers;
       int col = 0;
       int row = 0;
-      if (raw && tty::queryTerminal(in, out, kCursorQueryMs, answers, typeAhead)) {
+      if (raw && queryTerminal(in, out, kCursorQueryMs, answers, typeAhead)) {
         col = answers.col;
         row = answers.row;
       } else {
-        tty::writeAll(out, TerminalRenderer::toBottomLeft());
+        tty::writeAll(out, esc::kToBottomLeft);
         col = 1;
         row = size.rows;
       }
@@ -98,11 +102,10 @@ TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd) {
     tty::installSignalHandlers(-1);
     screen = std::make_unique<ScreenModel>(25, 1, 1);
   }
-  keys = std::make_unique<TerminalKeys>(
-      in, TerminalKeys::Hooks{[this] { show(); }, [this] { disturbed(); }});
+  keys = std::make_unique<TerminalKeys>(input, [this] { disturbed(); });
   keys->setTraits(modes.traits);
   keys->push(typeAhead);
-  console = std::make_unique<Console>(*screen);
+  console = std::make_unique<Console>(*screen, [this] { show(); });
 }
 
 void TerminalSession::Impl::show(bool release) {

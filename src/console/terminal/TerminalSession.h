@@ -1,5 +1,6 @@
 // The console on a real terminal (or on a pipe): raw mode, the screen model sized from the
-// terminal, keys decoded from its bytes, and the model rendered to it before every read.
+// terminal, keys decoded from its bytes, and the model rendered to it whenever the console
+// presents it (the key loop does before every wait for a key).
 #pragma once
 
 #include <memory>

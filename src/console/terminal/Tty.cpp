@@ -1,5 +1,4 @@
-// Raw mode, signals, window size, waiting for input, the start-up queries and the key
-// modes, on POSIX.
+// Raw mode, signals, window size, waiting for input and the key modes, on POSIX.
 #include "console/terminal/Tty.h"
 
 #include <poll.h>
@@ -10,11 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 
-#include "console/terminal/TerminalRenderer.h"
+#include "console/terminal/Escapes.h"
+#include "system/posix/WriteAll.h"
 
 namespace zorbix::console::tty {
 namespace {
@@ -67,7 +66,7 @@ void keyModesOn() {
 // Async-signal-safe: only write(2) and tcsetattr(3).
 void restoreFromHandler() {
   if (gResetFd >= 0) {
-    const std::string_view reset = TerminalRenderer::resetAll();
+    const std::string_view reset = esc::kResetAll;
     [[maybe_unused]] ssize_t ignored = ::write(gResetFd, reset.data(), reset.size());
   }
   keyModesOff();
@@ -275,46 +274,32 @@ bool hungUp(int fd) {
   return ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP) != 0;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // Someone made the descriptor non-blocking: wait until it takes more, for a while.
-      pollfd p{fd, POLLOUT, 0};
-      const int ready = ::poll(&p, 1, 1000);
-      if (ready == 0 || (ready < 0 && errno != EINTR)) return false;
-    } else {
-      return false;
-    }
+bool writeAll(int fd, std::string_view bytes) { return posix::writeAll(fd, bytes) == 0; }
+
+ByteSource::Wait DescriptorSource::wait(int timeoutMs, bool withInput, bool wakeOnDisturbance) {
+  switch (waitForInput(withInput ? fd_ : -1, timeoutMs, wakeOnDisturbance)) {
+    case tty::Wait::Ready: return ByteSource::Wait::Ready;
+    case tty::Wait::Timeout: return ByteSource::Wait::Timeout;
+    case tty::Wait::Interrupted: break;
   }
-  return true;
+  return ByteSource::Wait::Interrupted;
 }
 
-bool queryTerminal(int inFd, int outFd, int timeoutMs, TerminalAnswers& answers,
-                   std::string& typeAhead) {
-  if (!writeAll(outFd, startQueries())) return false;
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  std::string got;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) break;
-    const Wait wait = waitForInput(inFd, static_cast<int>(left.count()), false);
-    if (wait == Wait::Timeout || terminatingSignal() != 0) break;
-    if (wait == Wait::Interrupted) continue;
-    char buffer[256];
-    const ssize_t n = ::read(inFd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got.append(buffer, static_cast<std::size_t>(n));
-    if (takeAnswers(got, answers, typeAhead)) return true;
-  }
-  typeAhead += got;
-  return false;
+long DescriptorSource::read(char* buffer, std::size_t size) {
+  const ssize_t n = ::read(fd_, buffer, size);
+  if (n >= 0) return static_cast<long>(n);
+  return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK ? kTryAgain : kReadError;
 }
+
+int DescriptorSource::endingStatus() const {
+  const int signo = terminatingSignal();
+  return signo != 0 ? 128 + signo : 0;
+}
+
+bool DescriptorSource::takeDisturbance() { return tty::takeDisturbance(); }
+
+DescriptorSource::DescriptorSource(int fd) : fd_(fd), terminal_(::isatty(fd) == 1) {}
+
+int DescriptorSource::hangUpStatus() const { return terminal_ && hungUp(fd_) ? 129 : 0; }
 
 }  // namespace zorbix::console::tty

@@ -1,6 +1,6 @@
 // The terminal device: raw mode and its restoration on every way the program ends, the
-// signals that end or disturb the program, the window size, waiting for input, the
-// start-up queries, and the key modes asked of the terminal with their restoration.
+// signals that end or disturb the program, the window size, waiting for input, and the
+// key modes asked of the terminal with their restoration.
 //
 // Exit statuses decided here: a terminating signal (SIGHUP, SIGINT, SIGQUIT, SIGTERM) ends
 // the key loop in order and the program exits with 128 + the signal number (129, 130, 131,
@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal/TerminalQueries.h"
+#include "console/terminal/ByteSource.h"
 
 namespace zorbix::console::tty {
 
@@ -64,14 +64,23 @@ Wait waitForInput(int fd, int timeoutMs, bool wakeOnDisturbance);
 // True when the terminal on fd has hung up (its other end closed).
 bool hungUp(int fd);
 
+// The key input's bytes from a descriptor, its waits ended by the terminating signals and
+// woken by a resize or a continue; a terminal's end that was a hang-up gives 129.
+class DescriptorSource : public ByteSource {
+ public:
+  explicit DescriptorSource(int fd);
+  Wait wait(int timeoutMs, bool withInput, bool wakeOnDisturbance) override;
+  long read(char* buffer, std::size_t size) override;
+  int endingStatus() const override;
+  bool takeDisturbance() override;
+  int hangUpStatus() const override;
+
+ private:
+  int fd_;
+  bool terminal_;  // the input is a terminal, which can hang up
+};
+
 // Writes all of bytes, through partial writes and interruptions. False on an error.
 bool writeAll(int fd, std::string_view bytes);
-
-// Sends the start-up queries on outFd in one write and waits up to timeoutMs for their
-// answers on inFd (which must be in raw mode), which end with the cursor position. Every
-// other byte that arrives meanwhile (type-ahead) is appended to typeAhead, in order; so is
-// everything when no cursor answer came, and then false is returned.
-bool queryTerminal(int inFd, int outFd, int timeoutMs, TerminalAnswers& answers,
-                   std::string& typeAhead);
 
 }  // namespace zorbix::console::tty

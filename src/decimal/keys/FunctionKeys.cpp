@@ -15,7 +15,7 @@ void decimalFunctionKey(Calculator& calc) {
   s.sepAllowed = true;
   // The function is dispatched from lastFunc: the memory key needs `key` for its second key.
   s.lastFunc = s.key;
-  s.resume = Resume::decimalFunction;
+  s.resume = finishDecimalFunction;
   if (s.lastFunc == 'm' || s.lastFunc == 'M') {
     shell::showMemPending(calc);
     return;

@@ -6,7 +6,7 @@
 namespace zorbix::decimal {
 
 // The function in `key` on x. A refusal, or the memory key, awaits one more key; the key
-// loop then calls finishDecimalFunction.
+// loop then runs the finish recorded in `resume`, finishDecimalFunction.
 void decimalFunctionKey(Calculator& calc);
 // Shows x and empties the entry.
 void finishDecimalFunction(Calculator& calc);

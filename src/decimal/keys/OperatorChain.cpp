@@ -12,7 +12,7 @@ void decimalOperatorKey(Calculator& calc) {
   CalcState& s = calc.state;
   if (entryTyped(s)) entry::readDecimalEntry(s, s.puffer);
   s.sepAllowed = true;
-  s.resume = Resume::decimalOperator;
+  s.resume = finishDecimalOperator;
   if (shell::storeResult(calc, s.x, decimalOperator(s.pendingOp, s.y, s.x))) {
     finishDecimalOperator(calc);
   }

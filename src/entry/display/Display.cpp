@@ -22,10 +22,7 @@ void show(Calculator& calc, std::string text) {
 }  // namespace
 
 void displayStep(Calculator& calc) {
-  console::Console& con = calc.console;
   const CalcState& s = calc.state;
-  con.gotoXY(kFieldFirstColumn, s.displayRow);
-  con.write(std::string(kFieldWidth, ' '));
   // An entry longer than the field keeps its end in view, where it is typed, and shows the
   // cut: its sign (if any), the mark "«", then as many of its last characters as fit. The
   // text never reaches left of column 9 or over the frame.
@@ -35,8 +32,8 @@ void displayStep(Calculator& calc) {
     const std::size_t kept = kFieldWidth - sign.size() - 1;
     text = sign + kCutMark + text.substr(text.size() - kept);
   }
-  con.gotoXY(con.whereX() - static_cast<int>(text.size()), s.displayRow);
-  con.write(text);
+  calc.console.gotoXY(kFieldFirstColumn, s.displayRow);
+  calc.console.writeRight(text, kFieldWidth);
 }
 
 void showDecimal(Calculator& calc, Real v) { show(calc, decimalDisplayText(v)); }

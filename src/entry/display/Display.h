@@ -5,12 +5,9 @@
 #include <cstdint>
 
 #include "shell/state/Calculator.h"
+#include "shell/state/PanelGeometry.h"
 
 namespace zorbix::entry {
-
-constexpr int kFieldFirstColumn = 9;
-constexpr int kFieldWidth = 63;
-constexpr int kFieldLastColumn = kFieldFirstColumn + kFieldWidth - 1;  // 71
 
 // Blanks the field and writes `puffer` so that it ends in column 71.
 void displayStep(Calculator& calc);

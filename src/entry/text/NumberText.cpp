@@ -65,7 +65,7 @@ std::uint64_t roundToInteger(Real s) {
 DecimalDigits digitsUnguarded(Real magnitude, unsigned exponentField) {
   pin(magnitude);
   // Decimal exponent estimate: e * log10 2 with 19728/65536 for log10 2, rounded down.
-  const std::int32_t e = static_cast<std::int32_t>(exponentField) - 16383;
+  const std::int32_t e = static_cast<std::int32_t>(exponentField) - extended::kBias;
   int d = (e * 19728) >> 16;
   // s stays below 2.4 * 10^18 < 2^63: the estimate is at most one too low.
   std::uint64_t s = roundToInteger(scaleUnguarded(magnitude, 17 - d));
@@ -78,7 +78,8 @@ DecimalDigits digitsUnguarded(Real magnitude, unsigned exponentField) {
 }
 
 bool isNormal(const RealFields& f) {
-  return f.exponentField != 0 && f.exponentField != 0x7FFF && (f.significand >> 63) != 0;
+  return f.exponentField != 0 && f.exponentField != extended::kMaxField &&
+         (f.significand & extended::kLeadingBit) != 0;
 }
 
 // The text so far in a fixed buffer; the longest text of the rules has 56 characters.
@@ -177,6 +178,113 @@ class DigitAccumulator {
   bool wide_ = false;
 };
 
+// An infinity, a not-a-number or an unnormal, shown as a word.
+bool isWord(const RealFields& f) {
+  return f.exponentField == extended::kMaxField ||
+         (f.exponentField != 0 && (f.significand & extended::kLeadingBit) == 0);
+}
+
+// "INF" or "-INF" where the top 16 bits of the significand are 8000h, else "NAN".
+void putWord(TextBuffer& text, const RealFields& f) {
+  const bool infinity = f.exponentField == extended::kMaxField && (f.significand >> 48) == 0x8000;
+  const char* word = !infinity ? "NAN" : f.negative ? "-INF" : "INF";
+  for (; *word != '\0'; ++word) text.put(*word);
+}
+
+// The significant digits of a value and its decimal exponent: the first digit stands for
+// 10^exponent. Zero has none.
+struct DigitString {
+  char digits[kSignificantDigits];
+  int length = 0;
+  int exponent = 0;
+};
+
+// Hands out the digits in order, then zeros.
+class DigitReader {
+ public:
+  explicit DigitReader(const DigitString& digits) : digits_(digits) {}
+  char next() { return used_ < digits_.length ? digits_.digits[used_++] : '0'; }
+
+ private:
+  const DigitString& digits_;
+  int used_ = 0;
+};
+
+// Steps 2 to 4 of formatReal: the eighteen digits of |v| and its decimal exponent.
+DigitString digitStringOf(Real v, const RealFields& f) {
+  DigitString out;
+  if (f.exponentField == 0) return out;
+  DecimalDigits rounded;
+  {
+    const ConversionFloatEnv env;
+    rounded = digitsUnguarded(abs(v), f.exponentField);
+  }
+  std::uint64_t rest = rounded.digits;
+  for (int i = kSignificantDigits - 1; i >= 0; --i) {
+    out.digits[i] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  out.length = kSignificantDigits;
+  out.exponent = rounded.exponent;
+  return out;
+}
+
+// Step 8 of formatReal: the exponent form, " d.ddddddddddddddddddE+dddd".
+void putExponentForm(TextBuffer& text, bool negative, const DigitString& digits) {
+  DigitReader reader(digits);
+  text.put(negative ? '-' : ' ');
+  text.put(reader.next());
+  text.put('.');
+  for (int i = 1; i < kSignificantDigits; ++i) text.put(reader.next());
+  text.put('E');
+  const int d = digits.exponent;
+  text.put(d >= 0 ? '+' : '-');
+  const int magnitude = d >= 0 ? d : -d;
+  for (int unit = 1000; unit >= 1; unit /= 10) text.put(static_cast<char>('0' + magnitude / unit % 10));
+}
+
+// Step 6 of formatReal: the cut keeps the digits down to the last decimal and rounds the
+// magnitude half up at the first dropped one.
+void cutAfterDecimals(DigitString& digits, int decimals) {
+  if (digits.length == 0) return;
+  const int k = decimals + digits.exponent + 1;
+  if (k < 0) {
+    digits.length = 0;
+    return;
+  }
+  if (k >= digits.length) return;
+  const bool roundUp = digits.digits[k] >= '5';
+  digits.length = k;
+  if (!roundUp) return;
+  while (digits.length > 0 && digits.digits[digits.length - 1] == '9') --digits.length;  // a 10 leaves the string
+  if (digits.length == 0) {
+    digits.digits[0] = '1';
+    digits.length = 1;
+    ++digits.exponent;
+  } else {
+    ++digits.digits[digits.length - 1];
+  }
+}
+
+// Step 7 of formatReal: the fixed-point text.
+void putFixedPoint(TextBuffer& text, bool negative, const DigitString& digits, int decimals) {
+  DigitReader reader(digits);
+  const int d = digits.exponent;
+  if (negative) text.put('-');
+  if (d < 0) {
+    text.put('0');
+  } else {
+    for (int i = 0; i <= d; ++i) text.put(reader.next());
+  }
+  if (decimals == 0) return;
+  text.put('.');
+  int written = 0;
+  if (d < -1) {
+    for (; written < std::min(-d - 1, decimals); ++written) text.put('0');
+  }
+  for (; written < decimals; ++written) text.put(reader.next());
+}
+
 }  // namespace
 
 Real scaleByPowerOfTen(Real v, int n) {
@@ -203,90 +311,23 @@ DecimalDigits eighteenDigits(Real v) {
 //  5. the exponent form from D >= 36 on, else the fixed-point form;
 //  6. the cut of the fixed-point digits after the last decimal, half up on the magnitude;
 //  7. the fixed-point text; 8. the exponent-form text; 9. the width.
+// Infinities, not-a-numbers and unnormals are a word instead.
 std::string formatReal(Real v, std::int16_t width, std::int16_t decimalsAsked) {
   const RealFields f = fieldsOf(v);
   TextBuffer text;
-
-  if (f.exponentField == 0x7FFF || (f.exponentField != 0 && (f.significand >> 63) == 0)) {
-    const bool infinity = f.exponentField == 0x7FFF && (f.significand >> 48) == 0x8000;
-    const char* word = !infinity ? "NAN" : f.negative ? "-INF" : "INF";
-    for (; *word != '\0'; ++word) text.put(*word);
+  if (isWord(f)) {
+    putWord(text, f);
     return finishText(text, width);
   }
-
-  // Step 1.
-  const int decimals = std::clamp<int>(decimalsAsked, 0, kMaxDecimals);
-
-  // Steps 2 to 4: the digit string and its decimal exponent; zero has no digits.
-  char digits[kSignificantDigits];
-  int length = 0;
-  int d = 0;
-  if (f.exponentField != 0) {
-    DecimalDigits rounded;
-    {
-      const ConversionFloatEnv env;
-      rounded = digitsUnguarded(abs(v), f.exponentField);
-    }
-    std::uint64_t rest = rounded.digits;
-    for (int i = kSignificantDigits - 1; i >= 0; --i) {
-      digits[i] = static_cast<char>('0' + rest % 10);
-      rest /= 10;
-    }
-    length = kSignificantDigits;
-    d = rounded.exponent;
-  }
-  auto nextDigit = [&, used = 0]() mutable { return used < length ? digits[used++] : '0'; };
-
-  // Steps 5 and 8: the exponent form, from 10^36 on (after the rounding to 18 digits).
-  if (d >= kExponentFormFrom) {
-    text.put(f.negative ? '-' : ' ');
-    text.put(nextDigit());
-    text.put('.');
-    for (int i = 1; i < kSignificantDigits; ++i) text.put(nextDigit());
-    text.put('E');
-    text.put(d >= 0 ? '+' : '-');
-    const int magnitude = d >= 0 ? d : -d;
-    for (int unit = 1000; unit >= 1; unit /= 10) text.put(static_cast<char>('0' + magnitude / unit % 10));
-    return finishText(text, width);
-  }
-
-  // Step 6: the cut keeps k digits and rounds the magnitude half up at the first dropped one.
-  if (length != 0) {
-    const int k = decimals + d + 1;
-    if (k < 0) {
-      length = 0;
-    } else if (k < length) {
-      const bool roundUp = digits[k] >= '5';
-      length = k;
-      if (roundUp) {
-        while (length > 0 && digits[length - 1] == '9') --length;  // a 10 leaves the string
-        if (length == 0) {
-          digits[0] = '1';
-          length = 1;
-          ++d;
-        } else {
-          ++digits[length - 1];
-        }
-      }
-    }
-  }
-
-  // Step 7: the fixed-point text.
-  if (f.negative) text.put('-');
-  if (d < 0) {
-    text.put('0');
+  const int decimals = std::clamp<int>(decimalsAsked, 0, kMaxDecimals);  // step 1
+  DigitString digits = digitStringOf(v, f);                               // steps 2 to 4
+  if (digits.exponent >= kExponentFormFrom) {                             // step 5
+    putExponentForm(text, f.negative, digits);                            // step 8
   } else {
-    for (int i = 0; i <= d; ++i) text.put(nextDigit());
+    cutAfterDecimals(digits, decimals);                                   // step 6
+    putFixedPoint(text, f.negative, digits, decimals);                    // step 7
   }
-  if (decimals > 0) {
-    text.put('.');
-    int written = 0;
-    if (d < -1) {
-      for (; written < std::min(-d - 1, decimals); ++written) text.put('0');
-    }
-    for (; written < decimals; ++written) text.put(nextDigit());
-  }
-  return finishText(text, width);
+  return finishText(text, width);                                         // step 9
 }
 
 // The integer in five steps: 1. skip blanks; 2. at least one character, an optional sign and

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/state/Real.h"
+#include "number/real/Real.h"
 
 namespace zorbix::entry {
 

@@ -28,7 +28,7 @@ void integerFunctionKey(Calculator& calc) {
   CalcState& s = calc.state;
   takeInEntry(s);
   s.lastFunc = s.key;
-  s.resume = Resume::integerFunction;
+  s.resume = finishIntegerFunction;
   if (s.lastFunc == 'm' || s.lastFunc == 'M') {
     shell::showMemPending(calc);
     return;
@@ -46,7 +46,7 @@ void finishIntegerFunction(Calculator& calc) {
 void integerOperatorKey(Calculator& calc) {
   CalcState& s = calc.state;
   takeInEntry(s);
-  s.resume = Resume::integerOperator;
+  s.resume = finishIntegerOperator;
   if (shell::storeResult(calc, s.hexa, integerOperator(s.pendingOp, s.hexb, s.hexa))) {
     finishIntegerOperator(calc);
   }

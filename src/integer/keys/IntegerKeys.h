@@ -5,7 +5,8 @@
 
 namespace zorbix::integer {
 
-// A refusal, or the memory key, awaits one more key; the key loop then calls the finish.
+// A refusal, or the memory key, awaits one more key; the key loop then runs the finish
+// each records in `resume`.
 void integerFunctionKey(Calculator& calc);
 void integerOperatorKey(Calculator& calc);
 

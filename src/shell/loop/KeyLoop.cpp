@@ -1,8 +1,11 @@
-// Start-up, the key loop, the extended keys, the routing of every key by number mode, and
-// the handing of an awaited key to the step that waits for it.
+// Start-up, the key loop's turn (read a key, render the frame, route the key), the routing
+// tables of every number mode and of the extended keys, and the handing of an awaited key
+// to the step that waits for it.
 #include "shell/loop/KeyLoop.h"
 
-#include <cstring>
+#include <array>
+#include <span>
+#include <string_view>
 
 #include "decimal/keys/FunctionKeys.h"
 #include "decimal/keys/Memory.h"
@@ -19,20 +22,13 @@ namespace zorbix::shell {
 namespace {
 
 constexpr unsigned char kCtrlC = 3;
-constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kCtrlQ = 17;
-constexpr unsigned char kEsc = 27;
 
 // Scan codes of the extended keys the loop acts on.
 enum Scan : unsigned char {
   kAltX = 45, kF2 = 60, kF4 = 62, kF5, kF6, kF7, kF8, kF9, kF10, kDel = 83, kAltF4 = 107,
 };
 
-// One whole key: a character code, or the scan code of an extended key.
-struct Key {
-  bool extended = false;
-  unsigned char code = 0;
-};
+using console::Key;
 
 constexpr int kBreakStatus = 255;
 
@@ -44,31 +40,6 @@ void writeBreak(Calculator& calc) {
   screen.write("^C");
   screen.lineEnd();
   calc.console.close(kBreakStatus);
-}
-
-// Reads one whole key. False when there is none: the input ended, or Ctrl+Break; the
-// console is then closed with the exit status.
-bool readKey(Calculator& calc, console::KeyInput& keys, Key& key) {
-  int code = keys.nextCode();
-  bool extended = false;
-  if (code == 0) {
-    code = keys.nextCode();
-    extended = true;
-  }
-  if (code == console::kBreak) {
-    writeBreak(calc);
-    return false;
-  }
-  if (code < 0 || code > 255) {
-    calc.console.close(keys.closedStatus());
-    return false;
-  }
-  key = {extended, static_cast<unsigned char>(code)};
-  return true;
-}
-
-bool oneOf(unsigned char key, const char* keys) {
-  return key != 0 && std::strchr(keys, key) != nullptr;
 }
 
 // Sets the number-mode flags and moves the marker.
@@ -91,91 +62,141 @@ void selectAngle(Calculator& calc, AngleUnit unit) {
   markAngleUnit(calc, unit);
 }
 
-// Acts on an extended key; false when it ends the program.
-bool extendedKey(Calculator& calc, unsigned char scan) {
-  CalcState& s = calc.state;
-  switch (scan) {
-    case kAltX:
-    case kAltF4: return false;
-    case kF2: results::saveResults(calc); break;
-    case kF4: selectMode(calc, NumberMode::bin); break;
-    case kF5: selectMode(calc, NumberMode::dez); break;
-    case kF6: selectMode(calc, NumberMode::hex); break;
-    case kF7: selectMode(calc, NumberMode::time); break;
-    case kF8: selectAngle(calc, AngleUnit::rad); break;
-    case kF9: selectAngle(calc, AngleUnit::deg); break;
-    case kF10: selectAngle(calc, AngleUnit::grd); break;
-    case kDel:
-      s.key = '0';
-      if (s.binMode || s.hexMode) {
-        integer::integerFunctionKey(calc);
-      } else {
-        decimal::decimalFunctionKey(calc);
-      }
-      break;
-    default: break;
+// What a key does: a handler, which finds the key in `key`, or the end of the program.
+using Handler = void (*)(Calculator&);
+constexpr Handler kEndProgram = nullptr;
+
+// Del: "0" to the function key of the number mode (Dez's in the Time mode too).
+void deleteKey(Calculator& calc) {
+  calc.state.key = '0';
+  if (calc.state.binMode || calc.state.hexMode) {
+    integer::integerFunctionKey(calc);
+  } else {
+    decimal::decimalFunctionKey(calc);
   }
-  return true;
 }
 
-constexpr const char* kIntegerFunctions = "mMhqQrRnN<>";
-constexpr const char* kIntegerOperators = "+-*/\\oO&xX;=\r";
+// The extended keys, the same in every number mode; the others do nothing.
+struct ExtendedRoute {
+  unsigned char scan;
+  Handler handler;
+};
+constexpr ExtendedRoute kExtendedRoutes[] = {
+    {kAltX, kEndProgram},
+    {kAltF4, kEndProgram},
+    {kF2, results::saveResults},
+    {kF4, [](Calculator& c) { selectMode(c, NumberMode::bin); }},
+    {kF5, [](Calculator& c) { selectMode(c, NumberMode::dez); }},
+    {kF6, [](Calculator& c) { selectMode(c, NumberMode::hex); }},
+    {kF7, [](Calculator& c) { selectMode(c, NumberMode::time); }},
+    {kF8, [](Calculator& c) { selectAngle(c, AngleUnit::rad); }},
+    {kF9, [](Calculator& c) { selectAngle(c, AngleUnit::deg); }},
+    {kF10, [](Calculator& c) { selectAngle(c, AngleUnit::grd); }},
+    {kDel, deleteKey},
+};
 
-// Bin and Hex share their keys but for the digits.
-void routeInteger(Calculator& calc, unsigned char k) {
-  const bool hex = calc.state.hexMode;
-  if (k == '0' || k == '1') entry::enterDigit(calc, static_cast<char>(k));
-  else if (hex && k >= '2' && k <= '9') entry::enterDigit(calc, static_cast<char>(k));
-  else if (hex && k >= 'A' && k <= 'F') entry::enterDigit(calc, static_cast<char>(k));
-  else if (hex && k >= 'a' && k <= 'f') entry::enterDigit(calc, static_cast<char>(k - 'a' + 'A'));
-  else if (k == kBackspace) { if (!calc.state.puffer.empty()) entry::deleteLast(calc); }
-  else if (oneOf(k, kIntegerFunctions)) integer::integerFunctionKey(calc);
-  else if (oneOf(k, kIntegerOperators)) integer::integerOperatorKey(calc);
-  else if (k == kEsc) entry::clearEntry(calc);
+// The character keys' handlers that take more than the key itself.
+void digit(Calculator& c) { entry::enterDigit(c, static_cast<char>(c.state.key)); }
+void hexLetter(Calculator& c) { entry::enterDigit(c, static_cast<char>(c.state.key - 'a' + 'A')); }
+void backspace(Calculator& c) {
+  if (!c.state.puffer.empty()) entry::deleteLast(c);
+}
+void decimalPoint(Calculator& c) {
+  if (c.state.sepAllowed) entry::enterPoint(c);
+}
+void timeColon(Calculator& c) {
+  if (c.state.sepAllowed) entry::enterColon(c);
 }
 
-void routeTime(Calculator& calc, unsigned char k) {
-  if (k >= '0' && k <= '9') entry::enterDigit(calc, static_cast<char>(k));
-  else if (oneOf(k, ".,:;")) { if (calc.state.sepAllowed) entry::enterColon(calc); }
-  else if (k == kBackspace) { if (!calc.state.puffer.empty()) entry::deleteLast(calc); }
-  else if (k == kEsc) entry::clearEntry(calc);
-  else if (k == '#') entry::toggleSign(calc);
-  else if (k == 'm' || k == 'M') time::timeMemoryKey(calc);
-  else if (oneOf(k, "+-=\r")) time::timeOperatorKey(calc);
+// A row of a number mode's table: the character keys it takes and their handler.
+struct Route {
+  std::string_view keys;
+  Handler handler;
+};
+
+constexpr Route kDezRoutes[] = {
+    {"0123456789", digit},
+    {".,", decimalPoint},
+    {"\b", backspace},  // Backspace
+    {"\x1b", entry::clearEntry},  // Esc
+    {"#", entry::toggleSign},
+    {"!%pmMiIkKqQrRhHeEgGlLsScCtTnN<>", decimal::decimalFunctionKey},
+    {"+-*/^\\oO&xX;=\r", decimal::decimalOperatorKey},
+    {"\x11", kEndProgram},  // Ctrl+Q
+};
+
+constexpr Route kTimeRoutes[] = {
+    {"0123456789", digit},
+    {".,:;", timeColon},
+    {"\b", backspace},  // Backspace
+    {"\x1b", entry::clearEntry},  // Esc
+    {"#", entry::toggleSign},
+    {"mM", time::timeMemoryKey},
+    {"+-=\r", time::timeOperatorKey},
+};
+
+// Bin and Hex share their keys but for the digits: Hex reads its own first.
+constexpr Route kBinRoutes[] = {
+    {"01", digit},
+    {"\b", backspace},  // Backspace
+    {"mMhqQrRnN<>", integer::integerFunctionKey},
+    {"+-*/\\oO&xX;=\r", integer::integerOperatorKey},
+    {"\x1b", entry::clearEntry},  // Esc
+};
+constexpr Route kHexDigitRoutes[] = {
+    {"23456789ABCDEF", digit},
+    {"abcdef", hexLetter},
+};
+
+// The tables of a number mode, in the order they are read.
+std::array<std::span<const Route>, 2> routesFor(NumberMode mode) {
+  switch (mode) {
+    case NumberMode::bin: return {kBinRoutes, {}};
+    case NumberMode::hex: return {kHexDigitRoutes, kBinRoutes};
+    case NumberMode::time: return {kTimeRoutes, {}};
+    case NumberMode::dez: break;
+  }
+  return {kDezRoutes, {}};
 }
 
-// Routes a Dez key; false when it ends the program (Ctrl+Q).
-bool routeDez(Calculator& calc, unsigned char k) {
-  if (k >= '0' && k <= '9') entry::enterDigit(calc, static_cast<char>(k));
-  else if (k == '.' || k == ',') { if (calc.state.sepAllowed) entry::enterPoint(calc); }
-  else if (k == kBackspace) { if (!calc.state.puffer.empty()) entry::deleteLast(calc); }
-  else if (k == kEsc) entry::clearEntry(calc);
-  else if (k == '#') entry::toggleSign(calc);
-  else if (oneOf(k, "!%pmMiIkKqQrRhHeEgGlLsScCtTnN<>")) decimal::decimalFunctionKey(calc);
-  else if (oneOf(k, "+-*/^\\oO&xX;=\r")) decimal::decimalOperatorKey(calc);
-  else if (k == kCtrlQ) return false;
+// Hands a key to its handler by the tables; false when it ends the program.
+bool route(Calculator& calc, Key key) {
+  CalcState& s = calc.state;
+  if (key.kind == Key::Kind::Extended) {
+    s.key = 0;
+    for (const ExtendedRoute& r : kExtendedRoutes) {
+      if (r.scan != key.code) continue;
+      if (r.handler == kEndProgram) return false;
+      r.handler(calc);
+      break;
+    }
+    s.key = 0;
+    return true;
+  }
+  s.key = key.code;
+  if (key.code == 0) return true;  // a NUL is no key of any table
+  for (std::span<const Route> table : routesFor(numberModeOf(s))) {
+    for (const Route& r : table) {
+      if (r.keys.find(static_cast<char>(key.code)) == std::string_view::npos) continue;
+      if (r.handler == kEndProgram) return false;
+      r.handler(calc);
+      return true;
+    }
+  }
   return true;
 }
 
 // The last steps of the handler that awaited a key.
 void resumeHandler(Calculator& calc) {
-  switch (calc.state.resume) {
-    case Resume::decimalFunction: decimal::finishDecimalFunction(calc); break;
-    case Resume::decimalOperator: decimal::finishDecimalOperator(calc); break;
-    case Resume::integerFunction: integer::finishIntegerFunction(calc); break;
-    case Resume::integerOperator: integer::finishIntegerOperator(calc); break;
-    case Resume::timeOperator: time::finishTimeOperator(calc); break;
-    case Resume::timeMemory: time::finishTimeMemory(calc); break;
-    case Resume::none: break;
-  }
-  calc.state.resume = Resume::none;
+  if (calc.state.resume != nullptr) calc.state.resume(calc);
+  calc.state.resume = nullptr;
 }
 
 // The awaited key, of any kind, goes to the waiting step and is used up: it stays in `key`
 // (0 for an extended key) and the handler finishes as if it had read the key itself.
 void handAwaitedKey(Calculator& calc, Key key) {
   CalcState& s = calc.state;
-  s.key = key.extended ? 0 : key.code;
+  s.key = key.kind == Key::Kind::Extended ? 0 : key.code;
   const Awaiting awaited = s.awaiting;
   s.awaiting = Awaiting::nothing;
   switch (awaited) {
@@ -193,27 +214,24 @@ void handAwaitedKey(Calculator& calc, Key key) {
   resumeHandler(calc);
 }
 
-// Handles one key; false when it ends the program.
+// Handles one key, a character or an extended one; false when it ends the program.
 bool handleKey(Calculator& calc, Key key) {
   CalcState& s = calc.state;
   if (s.awaiting != Awaiting::nothing) {
     handAwaitedKey(calc, key);
-    return s.key != kCtrlC && !calc.console.closed();
-  }
-  s.key = key.extended ? 0 : key.code;
-  if (key.extended) {
-    if (!extendedKey(calc, key.code)) return false;
-    s.key = 0;
-  }
-  const unsigned char k = s.key;
-  if (s.binMode || s.hexMode) {
-    routeInteger(calc, k);
-  } else if (s.timeMode) {
-    routeTime(calc, k);
-  } else if (!routeDez(calc, k)) {
+  } else if (!route(calc, key)) {
     return false;
   }
   return s.key != kCtrlC && !calc.console.closed();
+}
+
+// The end of the input, or Ctrl+Break: the console closes with the exit status.
+void endOfKeys(Calculator& calc, const console::KeyInput& keys, Key key) {
+  if (key.kind == Key::Kind::Break) {
+    writeBreak(calc);
+  } else {
+    calc.console.close(keys.closedStatus());
+  }
 }
 
 }  // namespace
@@ -228,7 +246,7 @@ bool startUp(Calculator& calc, std::string_view firstParameter) {
   }
   drawPanel(calc);
   s.displayRow = con.whereY() - kDisplayRowFromEnd;
-  con.gotoXY(entry::kFieldLastColumn, s.displayRow);
+  con.gotoXY(kFieldLastColumn, s.displayRow);
   setNumberMode(calc, NumberMode::dez);
   selectAngle(calc, AngleUnit::deg);
   con.write("0");
@@ -236,8 +254,19 @@ bool startUp(Calculator& calc, std::string_view firstParameter) {
 }
 
 bool step(Calculator& calc, console::KeyInput& keys) {
+  // Read a key; where none is there yet, render the frame before waiting for one, so that
+  // a paste of many keys is shown once, at its end.
   Key key;
-  return readKey(calc, keys, key) && handleKey(calc, key);
+  while (!keys.poll(key)) {
+    calc.console.present();
+    keys.wait();
+  }
+  if (key.kind == Key::Kind::Break || key.kind == Key::Kind::Closed) {
+    endOfKeys(calc, keys, key);
+    return false;
+  }
+  // Route it: to the step that awaits it, or by the number mode's table.
+  return handleKey(calc, key);
 }
 
 int finish(Calculator& calc) {

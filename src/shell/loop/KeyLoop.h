@@ -13,8 +13,9 @@ namespace zorbix::shell {
 // are marked, "0" is shown, and it returns true.
 bool startUp(Calculator& calc, std::string_view firstParameter);
 
-// Reads one key (an extended key counts as one) and handles it: routed by the number mode,
-// or handed to the step that awaits it. False once the program ends.
+// One turn of the key loop: reads a key (where none is there yet, the console presents the
+// screen and the keys wait for input), then hands it to the step that awaits it or routes
+// it by the number mode. False once the program ends.
 bool step(Calculator& calc, console::KeyInput& keys);
 
 // Puts the cursor on the line below the panel and gives the exit status.

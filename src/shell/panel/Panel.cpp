@@ -56,11 +56,6 @@ constexpr std::array<Piece, 3> kMakerRow = {{
 
 constexpr std::uint8_t kMarker = 254;  // "■"
 
-// The marker cells of the mode and unit fields; cell n is column n + 9 of the marker row.
-constexpr int kFirstCellColumn = 9;
-constexpr std::array<int, 4> kModeCells = {9, 0, 18, 27};  // by NumberMode: Dez, Bin, Hex, Time
-constexpr std::array<int, 3> kAngleCells = {37, 46, 55};   // by AngleUnit: Rad, Deg, Grd
-
 // The panel's texts in code page 437, converted once.
 struct PanelText {
   std::array<std::string, 23> rows;
@@ -140,10 +135,10 @@ void markCell(Calculator& calc, const std::array<int, N>& cells, std::size_t mar
   const int row = calc.state.displayRow + kMarkerRowOffset;
   for (std::size_t i = 0; i < N; ++i) {
     if (i == marked) continue;
-    con.gotoXY(cells[i] + kFirstCellColumn, row);
+    con.gotoXY(cells[i] + kMarkerBaseColumn, row);
     con.write(" ");
   }
-  con.gotoXY(cells[marked] + kFirstCellColumn, row);
+  con.gotoXY(cells[marked] + kMarkerBaseColumn, row);
   con.write(std::string(1, static_cast<char>(kMarker)));
   restoreCursor(calc);
 }
@@ -171,7 +166,7 @@ void showMemSign(Calculator& calc) {
 void showError(Calculator& calc, Refusal why) {
   Console& con = calc.console;
   con.setColor(kLightRed);
-  con.gotoXY(kFirstCellColumn, calc.state.displayRow);
+  con.gotoXY(kFieldFirstColumn, calc.state.displayRow);
   con.write(messageOf(why));
   con.gotoXY(con.whereX() - 1, con.whereY());
   calc.state.awaiting = Awaiting::errorKey;

@@ -3,16 +3,10 @@
 #pragma once
 
 #include "shell/state/Calculator.h"
+#include "shell/state/PanelGeometry.h"
 #include "shell/state/Refusal.h"
 
 namespace zorbix::shell {
-
-// Rows of the panel counted from the display line (panel row 4).
-constexpr int kDisplayRowFromEnd = 21;  // the cursor's row after drawPanel minus the display row
-constexpr int kMarkerRowOffset = 3;     // the selection markers
-constexpr int kMemoryRowOffset = 5;     // the M indicator
-constexpr int kBelowPanelOffset = 20;   // the line below the panel, where the prompt returns
-constexpr int kMemoryColumn = 71;
 
 // The 23 rows of the panel, drawn from the cursor with line ends.
 void drawPanel(Calculator& calc);
@@ -26,7 +20,7 @@ void markAngleUnit(Calculator& calc, AngleUnit unit);
 void showMemPending(Calculator& calc);
 void showMemSign(Calculator& calc);  // the M indicator in the colour of the sign of mem
 
-// The error line: the refusal's message in light red from column 9 of the display line,
+// The error line: the refusal's message in light red from the display field's first column,
 // the cursor on its last character. The next key only dismisses it: that is recorded in
 // the state, and the key loop hands the key to the refused handler, after endError.
 void showError(Calculator& calc, Refusal why);

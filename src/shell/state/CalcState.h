@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/state/Real.h"
+#include "number/real/Real.h"
 
 namespace zorbix {
 
@@ -18,16 +18,10 @@ enum class Awaiting : std::uint8_t {
   memoryErrorKey,  // the key that dismisses a refused memory sum; the M indicator follows
 };
 
-// The handler whose last steps run once the awaited key came.
-enum class Resume : std::uint8_t {
-  none,
-  decimalFunction,
-  decimalOperator,
-  integerFunction,
-  integerOperator,
-  timeOperator,
-  timeMemory,
-};
+struct Calculator;
+
+// The last steps of a handler, run once the key it awaited came and was handled.
+using Resumption = void (*)(Calculator&);
 
 enum class NumberMode : std::uint8_t { dez, bin, hex, time };
 enum class AngleUnit : std::uint8_t { rad, deg, grd };
@@ -61,7 +55,7 @@ struct CalcState {
   unsigned char lastFunc = 0;
   unsigned char pendingOp = 0;
   Awaiting awaiting = Awaiting::nothing;
-  Resume resume = Resume::none;
+  Resumption resume = nullptr;  // set by each handler that may await a key
 
   // Screen. The row is as wide as any terminal height the window size can report.
   int displayRow = 0;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shell/state/Real.h"
+#include "number/real/Real.h"
 
 namespace zorbix {
 

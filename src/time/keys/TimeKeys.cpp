@@ -20,7 +20,7 @@ void takeEntry(CalcState& s) {
 void timeOperatorKey(Calculator& calc) {
   CalcState& s = calc.state;
   takeEntry(s);
-  s.resume = Resume::timeOperator;
+  s.resume = finishTimeOperator;
   // "=" and Enter are stored like the operators but leave nothing to carry out later.
   if (s.pendingOp == '+' || s.pendingOp == '-') {
     const Checked<Real> result = s.pendingOp == '+' ? hmAdd(s.y, s.x) : hmSub(s.y, s.x);
@@ -42,7 +42,7 @@ void timeMemoryKey(Calculator& calc) {
   CalcState& s = calc.state;
   takeEntry(s);
   s.lastFunc = s.key;
-  s.resume = Resume::timeMemory;
+  s.resume = finishTimeMemory;
   // y and pendingOp stay: a recalled x is the right operand of a pending operator.
   shell::showMemPending(calc);
 }

@@ -5,7 +5,8 @@
 
 namespace zorbix::time {
 
-// A refusal, or the memory key, awaits one more key; the key loop then calls the finish.
+// A refusal, or the memory key, awaits one more key; the key loop then runs the finish
+// each records in `resume`.
 void timeOperatorKey(Calculator& calc);
 void timeMemoryKey(Calculator& calc);
 

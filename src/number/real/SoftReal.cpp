@@ -2,12 +2,10 @@
 // set to the extended format's for each operation, and mpfr_subnormalize rounds a result
 // below the normal range onto the denormal grid (once, from the exact value). Operands and
 // results live in one limb on the stack, so no operation allocates.
-#include "shell/state/SoftReal.h"
+#include "number/real/SoftReal.h"
 
 #include <mpfr.h>
 
-#include <cstdio>
-#include <ostream>
 
 namespace zorbix::extended {
 namespace {
@@ -21,6 +19,9 @@ constexpr mpfr_prec_t kPrecision = 64;
 constexpr mpfr_exp_t kMinExp = -16444;
 constexpr mpfr_exp_t kMaxExp = 16384;
 constexpr mpfr_exp_t kNormalFrom = -16381;
+// MPFR's exp of a normal value, 0.1xxx times 2^exp, minus its exponent field (1.xxx times
+// 2^(field - kBias)).
+constexpr mpfr_exp_t kFieldToExp = 1 - kBias;
 
 enum class Kind { zero, finite, infinity, notANumber, refused };
 
@@ -78,7 +79,7 @@ class Number {
       default: mpfr_custom_init_set(value_, MPFR_NAN_KIND, 0, kPrecision, &limb_); return;
     }
     limb_ = b.significand;
-    mpfr_exp_t exp = static_cast<mpfr_exp_t>(exponentField(b)) - 16382;
+    mpfr_exp_t exp = static_cast<mpfr_exp_t>(exponentField(b)) + kFieldToExp;
     if (exponentField(b) == 0) {
       const int shift = std::countl_zero(limb_);
       limb_ <<= shift;
@@ -99,7 +100,7 @@ class Number {
     if (mpfr_zero_p(value_)) return {0, sign, {}};
     const mpfr_exp_t exp = mpfr_get_exp(value_);
     const std::uint64_t limb = *static_cast<const mp_limb_t*>(mpfr_custom_get_significand(value_));
-    if (exp >= kNormalFrom) return {limb, static_cast<std::uint16_t>(sign | (exp + 16382)), {}};
+    if (exp >= kNormalFrom) return {limb, static_cast<std::uint16_t>(sign | (exp - kFieldToExp)), {}};
     return {limb >> (kNormalFrom - exp), sign, {}};
   }
 
@@ -201,14 +202,3 @@ ExtendedBits cbrt(ExtendedBits a) { return unary(mpfr_cbrt, a); }
 ExtendedBits remainder(ExtendedBits a, ExtendedBits b) { return binary(mpfr_fmod, a, b); }
 
 }  // namespace zorbix::extended
-
-namespace zorbix {
-
-std::ostream& operator<<(std::ostream& out, SoftReal v) {
-  char bits[32];
-  std::snprintf(bits, sizeof bits, " [%04X:%016llX]", v.bits().signExponent,
-                static_cast<unsigned long long>(v.bits().significand));
-  return out << static_cast<double>(v) << bits;
-}
-
-}  // namespace zorbix

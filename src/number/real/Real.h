@@ -12,7 +12,7 @@
 #include <concepts>
 #include <cstdint>
 
-#include "shell/state/SoftReal.h"
+#include "number/real/SoftReal.h"
 
 #if !defined(ZORBIX_SOFT_REAL) && defined(__x86_64__) && \
     defined(__LDBL_MANT_DIG__) && __LDBL_MANT_DIG__ == 64 && __LDBL_MAX_EXP__ == 16384

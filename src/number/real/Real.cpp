@@ -1,5 +1,5 @@
 // The x87 control and status words around a conversion (the hardware extended real only).
-#include "shell/state/Real.h"
+#include "number/real/Real.h"
 
 #if !ZORBIX_REAL_IN_SOFTWARE
 

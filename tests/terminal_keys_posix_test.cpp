@@ -1,6 +1,5 @@
-// Keys read from a descriptor: the cursor answer among type-ahead, when the screen is shown,
-// how the input ends (end of file, a read error, terminating signals), and the program
-// itself on pipes.
+// Keys read from a descriptor (POSIX): how the input ends (end of file, a read error,
+// terminating signals), and the program itself on pipes.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,134 +9,102 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "console/screen/KeyInput.h"
 #include "console/terminal/TerminalKeys.h"
-#include "console/terminal/TerminalQueries.h"
 #include "console/terminal/Tty.h"
+#include "support/Pipe.h"
+#include "support/PrintKey.h"
 
 using namespace zorbix;
 
 using console::TerminalKeys;
+using testing_support::Pipe;
 
 namespace {
 
 // ---------------------------------------------------------------------------------------
-// The cursor position answer, found among other bytes.
-
-TEST(CursorAnswer, FoundAmongTypeAhead) {
-  struct Case {
-    const char* name;
-    std::string bytes;
-    bool found;
-    int col;
-    int row;
-    std::string rest;
-  };
-  const Case cases[] = {
-      {"answer alone", "\x1b[10;1R", true, 1, 10, ""},
-      {"keys around it", "ab\x1b[3;80Rcd", true, 80, 3, "abcd"},
-      {"an arrow key before it", "\x1b[A\x1b[25;1R", true, 1, 25, "\x1b[A"},
-      {"function key before it", "\x1b[19~\x1b[7;12R", true, 12, 7, "\x1b[19~"},
-      {"not finished yet", "\x1b[12;4", false, 0, 0, ""},
-      {"row missing", "\x1b[;5R", false, 0, 0, ""},
-      {"column missing", "\x1b[12;R", false, 0, 0, ""},
-      {"zero position", "\x1b[0;0R", false, 0, 0, ""},
-      {"no escape at all", "12;4R", false, 0, 0, ""},
-  };
-  for (const Case& c : cases) {
-    console::TerminalAnswers answers;
-    std::string rest;
-    EXPECT_EQ(console::takeAnswers(c.bytes, answers, rest), c.found) << c.name;
-    if (!c.found) continue;
-    EXPECT_EQ(answers.col, c.col) << c.name;
-    EXPECT_EQ(answers.row, c.row) << c.name;
-    EXPECT_EQ(rest, c.rest) << c.name;
-  }
-}
-
-// ---------------------------------------------------------------------------------------
 // Keys from a pipe.
 
-struct Pipe {
-  int read = -1;
-  int write = -1;
-  Pipe() {
-    int fds[2];
-    if (::pipe(fds) == 0) {
-      read = fds[0];
-      write = fds[1];
-    }
+using Key = console::Key;
+constexpr Key kClosed{Key::Kind::Closed, 0};
+constexpr Key character(char c) { return {Key::Kind::Char, static_cast<std::uint8_t>(c)}; }
+constexpr Key extended(std::uint8_t scan) { return {Key::Kind::Extended, scan}; }
+
+// The next key as the key loop reads it: where none is there yet, a wait (before which the
+// loop shows the screen), counted in waits.
+Key nextKey(console::KeyInput& keys, int* waits = nullptr) {
+  Key key;
+  while (!keys.poll(key)) {
+    if (waits != nullptr) ++*waits;
+    keys.wait();
   }
-  ~Pipe() {
-    if (read >= 0) ::close(read);
-    closeWrite();
-  }
-  void send(const std::string& bytes) { ASSERT_TRUE(console::tty::writeAll(write, bytes)); }
-  void closeWrite() {
-    if (write >= 0) ::close(write);
-    write = -1;
-  }
-};
+  return key;
+}
 
 TEST(TerminalKeys, CharactersThenEndOfInputWithStatusZero) {
   Pipe pipe;
-  int shown = 0;
-  TerminalKeys keys(pipe.read, {[&shown] { ++shown; }, nullptr});
-  pipe.send("12");
+  int waits = 0;
+  console::tty::DescriptorSource source(pipe.read);
+  TerminalKeys keys(source);
+  ASSERT_TRUE(pipe.send("12"));
   pipe.closeWrite();
-  EXPECT_EQ(keys.nextCode(), '1');
-  EXPECT_EQ(shown, 1);  // the screen is shown before the first wait...
-  EXPECT_EQ(keys.nextCode(), '2');
-  EXPECT_EQ(shown, 1);  // ...but not while decoded keys are waiting
-  EXPECT_EQ(keys.nextCode(), console::kInputClosed);
+  EXPECT_EQ(nextKey(keys, &waits), character('1'));
+  EXPECT_EQ(waits, 1);  // the screen is shown before the first wait...
+  EXPECT_EQ(nextKey(keys, &waits), character('2'));
+  EXPECT_EQ(waits, 1);  // ...but not while decoded keys are waiting
+  EXPECT_EQ(nextKey(keys), kClosed);
   EXPECT_EQ(keys.closedStatus(), 0);
-  EXPECT_EQ(keys.nextCode(), console::kInputClosed);  // and stays closed
+  EXPECT_EQ(nextKey(keys), kClosed);  // and stays closed
 }
 
 TEST(TerminalKeys, APasteIsShownOnlyAFewTimes) {
   Pipe pipe;
-  int shown = 0;
-  TerminalKeys keys(pipe.read, {[&shown] { ++shown; }, nullptr});
+  int waits = 0;
+  console::tty::DescriptorSource source(pipe.read);
+  TerminalKeys keys(source);
   const std::string paste(20000, '5');
-  pipe.send(paste);
+  ASSERT_TRUE(pipe.send(paste));
   pipe.closeWrite();
   int count = 0;
-  while (keys.nextCode() == '5') ++count;
+  while (nextKey(keys, &waits) == character('5')) ++count;
   EXPECT_EQ(count, 20000);
-  EXPECT_LE(shown, 20000 / 4096 + 3);
+  EXPECT_LE(waits, 20000 / 4096 + 3);
 }
 
 TEST(TerminalKeys, TypeAheadComesFirst) {
   Pipe pipe;
-  TerminalKeys keys(pipe.read, {});
+  console::tty::DescriptorSource source(pipe.read);
+  TerminalKeys keys(source);
   keys.push("ab");
-  pipe.send("c");
+  ASSERT_TRUE(pipe.send("c"));
   pipe.closeWrite();
-  EXPECT_EQ(keys.nextCode(), 'a');
-  EXPECT_EQ(keys.nextCode(), 'b');
-  EXPECT_EQ(keys.nextCode(), 'c');
-  EXPECT_EQ(keys.nextCode(), console::kInputClosed);
+  EXPECT_EQ(nextKey(keys), character('a'));
+  EXPECT_EQ(nextKey(keys), character('b'));
+  EXPECT_EQ(nextKey(keys), character('c'));
+  EXPECT_EQ(nextKey(keys), kClosed);
 }
 
-TEST(TerminalKeys, ExtendedKeyIsZeroThenItsScanCode) {
+TEST(TerminalKeys, ExtendedKeyIsOneKeyWithItsScanCode) {
   Pipe pipe;
-  TerminalKeys keys(pipe.read, {});
-  pipe.send("\x1b[19~7");  // F8 as xterm and tmux send it, then a digit
+  console::tty::DescriptorSource source(pipe.read);
+  TerminalKeys keys(source);
+  ASSERT_TRUE(pipe.send("\x1b[19~7"));  // F8 as xterm and tmux send it, then a digit
   pipe.closeWrite();
-  EXPECT_EQ(keys.nextCode(), 0);
-  EXPECT_EQ(keys.nextCode(), 66);
-  EXPECT_EQ(keys.nextCode(), '7');
+  EXPECT_EQ(nextKey(keys), extended(66));
+  EXPECT_EQ(nextKey(keys), character('7'));
 }
 
 TEST(TerminalKeys, ReadErrorClosesWithStatusOne) {
   const int directory = ::open("/", O_RDONLY);
   ASSERT_GE(directory, 0);
-  TerminalKeys keys(directory, {});
-  EXPECT_EQ(keys.nextCode(), console::kInputClosed);  // read(2) of a directory: EISDIR
+  console::tty::DescriptorSource source(directory);
+  TerminalKeys keys(source);
+  EXPECT_EQ(nextKey(keys), kClosed);  // read(2) of a directory: EISDIR
   EXPECT_EQ(keys.closedStatus(), 1);
   ::close(directory);
 }
@@ -184,10 +151,10 @@ TEST(TerminalKeys, TerminatingSignalWhileWaitingClosesWithItsStatus) {
           for (int signo : {SIGHUP, SIGINT, SIGQUIT}) ::signal(signo, SIG_DFL);
           console::tty::installSignalHandlers(-1);
           Pipe input;  // nothing ever arrives
-          TerminalKeys keys(input.read, {});
+          console::tty::DescriptorSource source(input.read);
+          TerminalKeys keys(source);
           [[maybe_unused]] ssize_t n = ::write(readyFd, "r", 1);
-          const int code = keys.nextCode();
-          return code == console::kInputClosed ? keys.closedStatus() : 1;
+          return nextKey(keys) == kClosed ? keys.closedStatus() : 1;
         },
         c.signo);
     EXPECT_EQ(result, c.status) << c.name;
@@ -200,14 +167,14 @@ TEST(TerminalKeys, ResizeWhileWaitingIsReportedAndReadingGoesOn) {
         console::tty::installSignalHandlers(-1);
         Pipe input;
         int disturbed = 0;
-        TerminalKeys keys(input.read, {nullptr, [&] {
-                                         ++disturbed;
-                                         input.send("x");  // a key after the resize
-                                       }});
+        console::tty::DescriptorSource source(input.read);
+        TerminalKeys keys(source, [&] {
+          ++disturbed;
+          ASSERT_TRUE(input.send("x"));  // a key after the resize
+        });
         ::raise(SIGWINCH);
         [[maybe_unused]] ssize_t n = ::write(readyFd, "r", 1);
-        const int code = keys.nextCode();
-        return code == 'x' && disturbed == 1 ? 0 : 1;
+        return nextKey(keys) == character('x') && disturbed == 1 ? 0 : 1;
       },
       0);
   EXPECT_EQ(result, 0);
@@ -220,24 +187,25 @@ TEST(TerminalKeys, WaitingAsideKeepsTheKeysAndEndsOnCtrlCOrCtrlBackslash) {
     const char* name;
     std::string bytes;
     bool goOn;                // what the wait says
-    std::vector<int> codes;   // what the key loop reads then, in order
+    std::vector<Key> keys;    // what the key loop reads then, in order
   };
   const Case cases[] = {
       {"nothing typed", "", true, {}},
-      {"digits", "12", true, {'1', '2'}},
-      {"an extended key", "\x1b[19~", true, {0, 66}},
-      {"Ctrl+C after digits", "5\x03" "7", false, {'5', 3, '7'}},
-      {"Ctrl+\\", "\x1c", false, {console::kBreak}},
+      {"digits", "12", true, {character('1'), character('2')}},
+      {"an extended key", "\x1b[19~", true, {extended(66)}},
+      {"Ctrl+C after digits", "5\x03" "7", false, {character('5'), character(3), character('7')}},
+      {"Ctrl+\\", "\x1c", false, {{Key::Kind::Break, 0}}},
   };
   for (const Case& c : cases) {
     Pipe pipe;
-    TerminalKeys keys(pipe.read, {});
-    if (!c.bytes.empty()) pipe.send(c.bytes);
+    console::tty::DescriptorSource source(pipe.read);
+    TerminalKeys keys(source);
+    ASSERT_TRUE(pipe.send(c.bytes)) << c.name;
     EXPECT_EQ(keys.waitAside(10), c.goOn) << c.name;
     EXPECT_EQ(keys.waitAside(10), c.goOn) << c.name << " (again)";
     pipe.closeWrite();
-    for (const int code : c.codes) EXPECT_EQ(keys.nextCode(), code) << c.name;
-    EXPECT_EQ(keys.nextCode(), console::kInputClosed) << c.name;
+    for (const Key& key : c.keys) EXPECT_EQ(nextKey(keys), key) << c.name;
+    EXPECT_EQ(nextKey(keys), kClosed) << c.name;
     EXPECT_EQ(keys.closedStatus(), 0) << c.name;
   }
 }
@@ -247,12 +215,12 @@ TEST(TerminalKeys, WaitingAsideEndsOnATerminatingSignal) {
       [](int readyFd) {
         console::tty::installSignalHandlers(-1);
         Pipe input;  // nothing ever arrives
-        TerminalKeys keys(input.read, {});
+        console::tty::DescriptorSource source(input.read);
+        TerminalKeys keys(source);
         [[maybe_unused]] ssize_t n = ::write(readyFd, "r", 1);
         int waits = 0;
         while (keys.waitAside(50)) ++waits;  // the signals are let in during the wait
-        const int code = keys.nextCode();
-        return code == console::kInputClosed ? keys.closedStatus() : 1;
+        return nextKey(keys) == kClosed ? keys.closedStatus() : 1;
       },
       SIGTERM);
   EXPECT_EQ(result, 143);

@@ -1,0 +1,170 @@
+// The screen model as console cells, by difference.
+#include "console/windows/ConsoleCells.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "console/screen/Cp437.h"
+
+namespace zorbix::console {
+namespace {
+
+bool isBlank(char16_t glyph) { return glyph == u' '; }
+
+// A blank shows the same in every foreground colour on black.
+bool looksAlike(const ConsoleCell& a, const ConsoleCell& b) {
+  return isBlank(a.glyph) && isBlank(b.glyph) ? a.attributes >> 4 == b.attributes >> 4 : a == b;
+}
+
+}  // namespace
+
+ConsoleCell consoleCell(const Cell& cell) {
+  return {static_cast<char16_t>(cp437ToUnicode(cell.ch)), static_cast<std::uint16_t>(cell.colour & 15)};
+}
+
+ConsoleCells::ConsoleCells(int rows, int columns, int cursorCol, int cursorRow)
+    : rows_(std::max(rows, 1)),
+      columns_(std::max(columns, 1)),
+      drawColumns_(std::min(columns_, ScreenModel::kColumns)),
+      front_(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(drawColumns_)),
+      cursorCol_(cursorCol),
+      cursorRow_(cursorRow) {}
+
+void ConsoleCells::invalidate() {
+  std::fill(front_.begin(), front_.end(), Shown{});
+  lastModel_ = nullptr;
+  cursorCol_ = 0;
+  cursorRow_ = 0;
+}
+
+void ConsoleCells::resize(int rows, int columns) {
+  rows_ = std::max(rows, 1);
+  columns_ = std::max(columns, 1);
+  drawColumns_ = std::min(columns_, ScreenModel::kColumns);
+  front_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(drawColumns_), Shown{});
+  lastModel_ = nullptr;
+  cursorCol_ = 0;
+  cursorRow_ = 0;
+}
+
+// The window's contents move up as the model's did; the rows that come in at the bottom
+// are the console's own.
+void ConsoleCells::scroll(int lines) {
+  const auto shift = static_cast<std::size_t>(lines) * static_cast<std::size_t>(drawColumns_);
+  std::move(front_.begin() + static_cast<std::ptrdiff_t>(shift), front_.end(), front_.begin());
+  std::fill(front_.end() - static_cast<std::ptrdiff_t>(shift), front_.end(), Shown{});
+  // Scrolling takes the cursor along to the bottom row.
+  cursorCol_ = 0;
+  cursorRow_ = 0;
+}
+
+// Fills the block from the changed cells of the model and what the window shows around
+// them; false if the block covers a cell whose content is not known.
+bool ConsoleCells::fillBlock(const ScreenModel& model, CellBlock& block, const std::vector<bool>& changed) {
+  block.cells.clear();
+  block.cells.reserve(static_cast<std::size_t>(block.width) * static_cast<std::size_t>(block.height));
+  for (int row = block.row; row < block.row + block.height; ++row) {
+    for (int col = block.col; col < block.col + block.width; ++col) {
+      const std::size_t at = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(drawColumns_) +
+                             static_cast<std::size_t>(col - 1);
+      if (changed[at]) {
+        block.cells.push_back(consoleCell(model.cell(col, row)));
+      } else if (front_[at].known) {
+        block.cells.push_back(front_[at].cell);
+      } else {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+CellFrame ConsoleCells::render(const ScreenModel& model) {
+  CellFrame frame;
+  if (model.scrollCount() > scrolls_) {
+    frame.scrolls = static_cast<int>(std::min<std::uint64_t>(model.scrollCount() - scrolls_,
+                                                             static_cast<std::uint64_t>(rows_)));
+    scroll(frame.scrolls);
+  }
+  scrolls_ = model.scrollCount();
+
+  const int drawRows = std::min(rows_, model.rows());
+  if (lastModel_ != &model) {
+    lastModel_ = &model;
+    seenStamps_.assign(static_cast<std::size_t>(model.rows()), ~std::uint64_t{0});
+  }
+  std::vector<bool> changed(front_.size(), false);
+  int top = 0;
+  int bottom = 0;
+  int left = INT_MAX;
+  int right = 0;
+  for (int row = 1; row <= drawRows; ++row) {
+    std::uint64_t& seen = seenStamps_[static_cast<std::size_t>(row - 1)];
+    if (seen == model.rowStamp(row)) continue;
+    seen = model.rowStamp(row);
+    for (int col = 1; col <= drawColumns_; ++col) {
+      const Cell& cell = model.cell(col, row);
+      if (cell.colour == Cell::kUntouched) continue;  // the console's own cell
+      const Shown& shown = front(col, row);
+      if (shown.known && looksAlike(consoleCell(cell), shown.cell)) continue;
+      changed[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(drawColumns_) +
+              static_cast<std::size_t>(col - 1)] = true;
+      if (top == 0) top = row;
+      bottom = row;
+      left = std::min(left, col);
+      right = std::max(right, col);
+    }
+  }
+
+  if (top != 0) {
+    CellBlock whole{left, top, right - left + 1, bottom - top + 1, {}};
+    if (fillBlock(model, whole, changed)) {
+      frame.blocks.push_back(std::move(whole));
+    } else {
+      // The console's own cells lie among the changes: a block for each run of a row that
+      // holds only changed and known cells.
+      for (int row = top; row <= bottom; ++row) {
+        int col = left;
+        while (col <= right) {
+          auto at = [&](int c) {
+            return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(drawColumns_) +
+                   static_cast<std::size_t>(c - 1);
+          };
+          if (!changed[at(col)]) {
+            ++col;
+            continue;
+          }
+          int end = col;
+          for (int c = col + 1; c <= right && (changed[at(c)] || front_[at(c)].known); ++c) {
+            if (changed[at(c)]) end = c;
+          }
+          CellBlock run{col, row, end - col + 1, 1, {}};
+          fillBlock(model, run, changed);
+          frame.blocks.push_back(std::move(run));
+          col = end + 1;
+        }
+      }
+    }
+    for (const CellBlock& block : frame.blocks) {
+      std::size_t i = 0;
+      for (int row = block.row; row < block.row + block.height; ++row) {
+        for (int col = block.col; col < block.col + block.width; ++col) {
+          front(col, row) = Shown{true, block.cells[i++]};
+        }
+      }
+    }
+  }
+
+  const int col = std::min(model.whereX(), columns_);
+  const int row = std::min(model.whereY(), rows_);
+  if (col != cursorCol_ || row != cursorRow_) {
+    frame.moveCursor = true;
+    frame.cursorCol = col;
+    frame.cursorRow = row;
+    cursorCol_ = col;
+    cursorRow_ = row;
+  }
+  return frame;
+}
+
+}  // namespace zorbix::console

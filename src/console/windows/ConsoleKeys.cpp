@@ -1,0 +1,131 @@
+// Reading key records and control events.
+#include "console/windows/ConsoleKeys.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "console/windows/ConsoleKeyMap.h"
+#include "console/windows/ControlEvents.h"
+
+namespace zorbix::console {
+
+bool ConsoleKeys::poll(Key& key) {
+  takeControlEvent();
+  if (closed_) {
+    key = {Key::Kind::Closed, 0};
+    return true;
+  }
+  if (kept_.empty() && !readRecords()) fail();
+  if (closed_) {
+    key = {Key::Kind::Closed, 0};
+    return true;
+  }
+  if (kept_.empty()) return false;
+  key = kept_.front();
+  kept_.pop_front();
+  return true;
+}
+
+void ConsoleKeys::wait() {
+  if (!waitFor(-1, true)) fail();
+}
+
+bool ConsoleKeys::waitAside(int milliseconds) {
+  takeControlEvent();
+  if (endWaiting()) return false;
+  // With enough kept, the wait only lets the control events in.
+  const bool takeInput = kept_.size() < kKeptKeysLimit;
+  waitFor(std::max(milliseconds, 0), takeInput);
+  takeControlEvent();
+  if (takeInput && !readRecords()) fail();
+  return !endWaiting();
+}
+
+bool ConsoleKeys::waitFor(int milliseconds, bool withInput) {
+  HANDLE handles[2];
+  DWORD count = 0;
+  if (withInput) handles[count++] = GetStdHandle(STD_INPUT_HANDLE);
+  // The wake event stays set once an event came: after the first, it tells nothing new.
+  if (!eventTaken_ && control::wakeEvent() != nullptr) handles[count++] = control::wakeEvent();
+  const DWORD limit = milliseconds < 0 ? INFINITE : static_cast<DWORD>(milliseconds);
+  if (count == 0) {
+    Sleep(limit);
+    return true;
+  }
+  return WaitForMultipleObjects(count, handles, FALSE, limit) != WAIT_FAILED;
+}
+
+// The first control event, the only one recorded: Ctrl+C is the key 3, kept in order with
+// the keys read; Ctrl+Break the Break key, handed out before them (the console drops the
+// keys typed before it).
+void ConsoleKeys::takeControlEvent() {
+  if (eventTaken_) return;
+  const control::Event event = control::first();
+  if (event == control::Event::None) return;
+  eventTaken_ = true;
+  switch (event) {
+    case control::Event::CtrlC:
+      kept_.push_back({Key::Kind::Char, 3});
+      break;
+    case control::Event::CtrlBreak:
+      kept_.push_front({Key::Kind::Break, 0});
+      break;
+    case control::Event::Close:
+    case control::Event::Logoff:
+    case control::Event::Shutdown:
+      if (!closed_) {
+        closed_ = true;
+        status_ = event == control::Event::Close ? 129 : 143;
+      }
+      break;
+    case control::Event::None:
+      break;
+  }
+}
+
+// Reads the records the console holds, without waiting: the keys are kept, a size change
+// is passed on. False if the console could not be read.
+bool ConsoleKeys::readRecords() {
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  for (;;) {
+    DWORD waiting = 0;
+    if (!GetNumberOfConsoleInputEvents(in, &waiting)) return false;
+    if (waiting == 0 || kept_.size() >= kKeptKeysLimit) return true;
+    INPUT_RECORD records[64];
+    DWORD count = 0;
+    if (!ReadConsoleInputW(in, records, std::min<DWORD>(waiting, 64), &count)) return false;
+    for (DWORD i = 0; i < count; ++i) {
+      const INPUT_RECORD& r = records[i];
+      if (r.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+        if (resized_) resized_();
+        continue;
+      }
+      if (r.EventType != KEY_EVENT) continue;
+      const KEY_EVENT_RECORD& k = r.Event.KeyEvent;
+      const KeyRecord record{k.bKeyDown != 0, k.wRepeatCount, k.wVirtualKeyCode, k.wVirtualScanCode,
+                             static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState};
+      const std::optional<Key> key = mapKeyRecord(record);
+      if (!key) continue;
+      for (int n = std::max<int>(record.repeat, 1); n > 0 && kept_.size() < kKeptKeysLimit; --n) {
+        kept_.push_back(*key);
+      }
+    }
+  }
+}
+
+bool ConsoleKeys::endWaiting() const {
+  if (closed_) return true;
+  return std::any_of(kept_.begin(), kept_.end(), [](const Key& key) {
+    return key.kind == Key::Kind::Break || (key.kind == Key::Kind::Char && key.code == 3);
+  });
+}
+
+void ConsoleKeys::fail() {
+  if (closed_) return;
+  closed_ = true;
+  status_ = 1;
+}
+
+}  // namespace zorbix::console

@@ -1,0 +1,59 @@
+// The console control handler: the first event recorded, the waits woken.
+#include "console/windows/ControlEvents.h"
+
+#include <atomic>
+
+namespace zorbix::console::control {
+namespace {
+
+constexpr DWORD kLastWaitMs = 4000;  // Windows allows a closing console's handler about 5 s
+
+std::atomic<Event> firstEvent{Event::None};
+std::atomic<int> finalStatus{0};
+HANDLE wake = nullptr;      // set on an event
+HANDLE allDone = nullptr;   // set by finished()
+
+Event eventOf(DWORD type) {
+  switch (type) {
+    case CTRL_C_EVENT: return Event::CtrlC;
+    case CTRL_BREAK_EVENT: return Event::CtrlBreak;
+    case CTRL_CLOSE_EVENT: return Event::Close;
+    case CTRL_LOGOFF_EVENT: return Event::Logoff;
+    case CTRL_SHUTDOWN_EVENT: return Event::Shutdown;
+    default: return Event::None;
+  }
+}
+
+BOOL WINAPI handler(DWORD type) {
+  const Event event = eventOf(type);
+  if (event == Event::None) return FALSE;
+  Event none = Event::None;
+  firstEvent.compare_exchange_strong(none, event);
+  ::SetEvent(wake);
+  if (event == Event::CtrlC || event == Event::CtrlBreak) return TRUE;
+  // The process ends when this returns: first let the program put the console back.
+  ::WaitForSingleObject(allDone, kLastWaitMs);
+  ::ExitProcess(static_cast<UINT>(finalStatus.load()));
+}
+
+}  // namespace
+
+void install() {
+  if (wake != nullptr) return;
+  wake = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  allDone = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ::SetConsoleCtrlHandler(handler, TRUE);
+}
+
+Event first() { return firstEvent.load(); }
+
+HANDLE wakeEvent() { return wake; }
+
+void finished(int status) {
+  static std::atomic<bool> once{false};
+  if (once.exchange(true)) return;  // the first status given stands
+  finalStatus.store(status);
+  if (allDone != nullptr) ::SetEvent(allDone);
+}
+
+}  // namespace zorbix::console::control

@@ -1,0 +1,114 @@
+// The console on a Windows console window.
+#include "console/windows/WindowsConsole.h"
+
+#include <algorithm>
+
+#include "console/windows/ConsoleCells.h"
+#include "console/windows/ConsoleKeys.h"
+#include "console/windows/ControlEvents.h"
+#include "console/windows/Win32Console.h"
+
+namespace zorbix::console {
+namespace {
+
+constexpr int kMinColumns = 75;  // the panel's width
+constexpr int kMinRows = 24;     // the panel's 23 rows and the line below it
+
+}  // namespace
+
+struct WindowsConsole::Impl {
+  Impl();
+
+  // Writes the changes of the model to the window.
+  void show();
+  // The window's size changed: what it shows is no longer known.
+  void resized();
+
+  std::string problem;
+  win32::Geometry geometry;
+  std::unique_ptr<ScreenModel> screen;
+  std::unique_ptr<ConsoleCells> cells;  // none when the calculator cannot run here
+  std::unique_ptr<ConsoleKeys> keys;
+  std::unique_ptr<Console> console;
+  bool finished = false;
+};
+
+WindowsConsole::Impl::Impl() {
+  if (!win32::geometry(geometry)) geometry = {0, 0, kMinRows, 80, 1, kMinRows};  // assume the least
+  if (geometry.columns < kMinColumns || geometry.rows < kMinRows) {
+    problem = "console window too small: " + std::to_string(kMinColumns) + "x" +
+              std::to_string(kMinRows) + " needed, this one is " + std::to_string(geometry.columns) +
+              "x" + std::to_string(geometry.rows);
+    screen = std::make_unique<ScreenModel>();
+  } else {
+    control::install();
+    win32::enterCalculatorMode();
+    screen = std::make_unique<ScreenModel>(std::max(25, geometry.rows), geometry.cursorCol, geometry.cursorRow);
+    cells = std::make_unique<ConsoleCells>(geometry.rows, geometry.columns, geometry.cursorCol,
+                                           geometry.cursorRow);
+  }
+  keys = std::make_unique<ConsoleKeys>([this] { resized(); });
+  console = std::make_unique<Console>(*screen, [this] { show(); });
+}
+
+void WindowsConsole::Impl::show() {
+  if (!cells) return;
+  const CellFrame frame = cells->render(*screen);
+  // A refused write (the console is going away) changes nothing the program relies on.
+  if (!frame.empty()) win32::writeFrame(frame, geometry);
+}
+
+void WindowsConsole::Impl::resized() {
+  if (!cells) return;
+  win32::Geometry now;
+  if (!win32::geometry(now)) return;
+  geometry.left = now.left;
+  geometry.top = now.top;
+  geometry.rows = now.rows;
+  geometry.columns = now.columns;
+  cells->resize(now.rows, now.columns);
+}
+
+WindowsConsole::WindowsConsole() : impl_(std::make_unique<Impl>()) {}
+
+WindowsConsole::~WindowsConsole() {
+  if (impl_->finished) return;
+  win32::restoreConsole();
+  control::finished(0);
+}
+
+std::string WindowsConsole::problem() const { return impl_->problem; }
+
+Console& WindowsConsole::console() { return *impl_->console; }
+
+KeyInput& WindowsConsole::keys() { return *impl_->keys; }
+
+bool WindowsConsole::waitAside(int milliseconds) {
+  // What the screen shows stays as it is: the wait is part of the key being handled.
+  return impl_->keys->waitAside(milliseconds);
+}
+
+int WindowsConsole::finish(int status) {
+  Impl& s = *impl_;
+  if (s.finished) return status;
+  s.finished = true;
+  if (!s.problem.empty()) return status;
+  s.show();
+  // A model taller than the window (24 rows show the top of 25) may leave the cursor
+  // below the window's last row: line feeds bring the prompt's line in.
+  if (s.screen->whereY() > s.geometry.rows) win32::scrollUp(s.screen->whereY() - s.geometry.rows, s.geometry);
+  // The report goes out while the console still reads bytes as UTF-8.
+  if (const std::string& report = s.console->report(); !report.empty()) win32::writeError(report + "\n");
+  win32::restoreConsole();
+  control::finished(status);
+  return status;
+}
+
+// Standard input is a console; so must standard output be, else the pipe mode serves, as
+// on POSIX when the output is no terminal.
+std::unique_ptr<WindowsBackEnd> makeConsoleBackEnd() {
+  if (!win32::consoleAttached()) return makePipeBackEnd();
+  return std::make_unique<WindowsConsole>();
+}
+
+}  // namespace zorbix::console

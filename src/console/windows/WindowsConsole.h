@@ -1,0 +1,44 @@
+// The console back end on a Windows console window: its modes set for the calculator, the
+// screen model as tall as the window (at least 25 rows; a 24-row window shows the top 24),
+// its cursor where the console's is, written as cells by difference before every wait for
+// a key. Needs standard input and output to be the console (win32::consoleAttached) and a
+// window of 75 columns and 24 rows, else problem() says so and nothing is changed.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/screen/Console.h"
+#include "console/screen/KeyInput.h"
+#include "console/windows/WindowsSession.h"
+
+namespace zorbix::console {
+
+class WindowsConsole : public WindowsBackEnd {
+ public:
+  WindowsConsole();
+  ~WindowsConsole() override;  // puts the console back if finish() was not called
+  WindowsConsole(const WindowsConsole&) = delete;
+  WindowsConsole& operator=(const WindowsConsole&) = delete;
+
+  // Empty when the calculator can run here; else a one-line reason (a window too small).
+  std::string problem() const override;
+
+  Console& console() override;
+  KeyInput& keys() override;  // for the key loop alone
+
+  // The calculator's wait while a key's handling is held up outside: see
+  // ConsoleKeys::waitAside. False once the program is to end.
+  bool waitAside(int milliseconds) override;
+
+  // Shows the final screen with the cursor on the line below the panel, writes the
+  // console's report (if any) to standard error, puts the console back, and gives the
+  // exit status.
+  int finish(int status) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace zorbix::console

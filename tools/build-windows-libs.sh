@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# GMP and MPFR for Windows x86-64: Debian's source packages cross-built with mingw-w64 as
+# static libraries, installed under OUT (default build-windows-libs/). A finished build is
+# kept and reused: the script does nothing when OUT/lib/libmpfr.a is already there.
+#
+# The sources come with `apt-get source` from the Debian archive the machine's apt already
+# uses: its deb entries (the first archive and suite) become one deb-src entry in a private
+# sources list under OUT/apt, so the machine's own apt configuration and lists stay untouched.
+set -euo pipefail
+
+OUT=$(realpath -m "${1:-build-windows-libs}")
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+HOST=x86_64-w64-mingw32
+
+if [ -f "$OUT/lib/libmpfr.a" ] && [ -f "$OUT/lib/libgmp.a" ] && [ -f "$OUT/include/mpfr.h" ]; then
+  echo "build-windows-libs: GMP and MPFR already built in $OUT"
+  exit 0
+fi
+command -v $HOST-gcc-posix >/dev/null || {
+  echo "build-windows-libs: $HOST-gcc-posix missing: install the Debian package g++-mingw-w64-x86-64-posix" >&2
+  exit 1
+}
+
+# The archive and suite of the machine's first deb entry, from deb822 sources or a
+# one-line sources.list.
+archive= suite= keyring=
+for f in /etc/apt/sources.list.d/*.sources; do
+  [ -f "$f" ] || continue
+  archive=$(awk '/^URIs:/ {print $2; exit}' "$f")
+  suite=$(awk '/^Suites:/ {print $2; exit}' "$f")
+  keyring=$(awk '/^Signed-By:/ {print $2; exit}' "$f")
+  [ -n "$archive" ] && break
+done
+if [ -z "$archive" ]; then
+  read -r archive suite < <(grep -hE '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null \
+    | sed -E 's/\[[^]]*\] *//' | awk '{print $2, $3; exit}') || true
+fi
+[ -n "$archive" ] && [ -n "$suite" ] || {
+  echo "build-windows-libs: no Debian archive found in the apt configuration" >&2
+  exit 1
+}
+
+apt_dir=$OUT/apt
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$OUT/src"
+options=
+[ -f "$keyring" ] && options="[signed-by=$keyring] "
+echo "deb-src $options$archive $suite main" >"$apt_dir/sources.list"
+apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
+  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o APT::Sandbox::User=root)
+# Sources unpacked by an earlier run are used again.
+if ! ls -d "$OUT"/src/gmp-*/ "$OUT"/src/mpfr4-*/ >/dev/null 2>&1; then
+  apt-get "${apt_options[@]}" -qq update
+  (cd "$OUT/src" && apt-get "${apt_options[@]}" -qq source gmp mpfr4 >/dev/null)
+fi
+
+gmp_src=$(find "$OUT/src" -maxdepth 1 -type d -name 'gmp-*' | head -n1)
+mpfr_src=$(find "$OUT/src" -maxdepth 1 -type d -name 'mpfr4-*' | head -n1)
+[ -d "$gmp_src" ] && [ -d "$mpfr_src" ] || { echo "build-windows-libs: sources not unpacked" >&2; exit 1; }
+
+cross=(--host=$HOST --prefix="$OUT" --enable-static --disable-shared
+  CC=$HOST-gcc-posix CXX=$HOST-g++-posix AR=$HOST-ar RANLIB=$HOST-ranlib STRIP=$HOST-strip)
+
+# Debian's GMP source leaves out the manual, which configure and the top Makefile still list.
+sed -i 's| doc/Makefile||' "$gmp_src/configure"
+sed -i -E '/^SUBDIRS = /s/ doc( |$)/\1/' "$gmp_src/Makefile.in"
+rm -rf "$OUT/build-gmp" "$OUT/build-mpfr"
+mkdir -p "$OUT/build-gmp" "$OUT/build-mpfr"
+(cd "$OUT/build-gmp" && "$gmp_src/configure" "${cross[@]}" >configure.log \
+  && make -j "$JOBS" >make.log && make install >install.log)
+(cd "$OUT/build-mpfr" && "$mpfr_src/configure" "${cross[@]}" --with-gmp="$OUT" >configure.log \
+  && make -j "$JOBS" >make.log && make install >install.log)
+echo "build-windows-libs: GMP and MPFR for $HOST in $OUT"
