@@ -288,6 +288,7 @@ ByteSource::Wait DescriptorSource::wait(int timeoutMs, bool withInput, bool wake
 long DescriptorSource::read(char* buffer, std::size_t size) {
   const ssize_t n = ::read(fd_, buffer, size);
   if (n >= 0) return static_cast<long>(n);
+  readGaveEio_ = errno == EIO;
   return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK ? kTryAgain : kReadError;
 }
 
@@ -300,6 +301,10 @@ bool DescriptorSource::takeDisturbance() { return tty::takeDisturbance(); }
 
 DescriptorSource::DescriptorSource(int fd) : fd_(fd), terminal_(::isatty(fd) == 1) {}
 
-int DescriptorSource::hangUpStatus() const { return terminal_ && hungUp(fd_) ? 129 : 0; }
+// EIO from a terminal of the foreground means it went away, even where the kernel has not
+// yet marked the hang-up that poll reports.
+int DescriptorSource::hangUpStatus() const {
+  return terminal_ && (readGaveEio_ || hungUp(fd_)) ? 129 : 0;
+}
 
 }  // namespace zorbix::console::tty

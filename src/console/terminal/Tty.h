@@ -78,6 +78,7 @@ class DescriptorSource : public ByteSource {
  private:
   int fd_;
   bool terminal_;  // the input is a terminal, which can hang up
+  bool readGaveEio_ = false;
 };
 
 // Writes all of bytes, through partial writes and interruptions. False on an error.
