@@ -377,23 +377,7 @@ TEST_F(ResultsFileTest, ConcurrentSavesNeverInterleaveOrGetLost) {
   // The first saves race for the mark: a cut outside the lock would drop a record.
   writeBytes(path, "earlier\r\n" + kMark + kMark);
 
-  // Each save its own record: the entry names the process and the save.
-  auto stateFor = [](CalcState& s, int process, int save) {
-    s.puffer = std::to_string(process);
-    s.puffer += '.';
-    s.puffer += std::to_string(save);
-    s.x = process * 1000 + save;
-    s.hexa = process;
-    s.hexb = -save;
-  };
-  std::map<std::string, int> expected;
-  for (int p = 0; p < kProcesses; ++p) {
-    for (int i = 0; i < kSavesEach; ++i) {
-      CalcState s = calc.state();
-      stateFor(s, p, i);
-      expected[resultsRecord(s)] += 1;
-    }
-  }
+  const std::map<std::string, int> expected = concurrentRecords(calc.state(), kProcesses, kSavesEach);
   ASSERT_EQ(expected.size(), static_cast<std::size_t>(kProcesses * kSavesEach));
 
   // The children wait at a closed pipe so that they all start saving at the same moment.
@@ -408,7 +392,7 @@ TEST_F(ResultsFileTest, ConcurrentSavesNeverInterleaveOrGetLost) {
       while (::read(gate[0], &byte, 1) < 0 && errno == EINTR) {
       }
       for (int i = 0; i < kSavesEach; ++i) {
-        stateFor(calc.state(), p, i);
+        markConcurrentSave(calc.state(), p, i);
         saveResults(calc.calc);
         if (calc.console.closed()) ::_exit(1);
       }

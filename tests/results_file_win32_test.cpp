@@ -244,23 +244,12 @@ TEST_F(ResultsFileTest, ConcurrentSavesNeverInterleaveOrGetLost) {
   constexpr int kSavesEach = 150;
   // The first saves race for the mark: a cut outside the lock would drop a record.
   writeBytes(path, "earlier\r\n" + kMark + kMark);
-  auto stateFor = [](CalcState& s, int thread, int save) {
-    s.puffer = std::to_string(thread) + "." + std::to_string(save);
-    s.x = thread * 1000 + save;
-    s.hexa = thread;
-    s.hexb = -save;
-  };
-  std::map<std::string, int> expected;
   std::vector<std::unique_ptr<CalcHarness>> calcs;
   for (int t = 0; t < kThreads; ++t) {
     calcs.push_back(std::make_unique<CalcHarness>());
     calcs.back()->calc.resultsPath = path;
-    for (int i = 0; i < kSavesEach; ++i) {
-      CalcState s = calcs.back()->state();
-      stateFor(s, t, i);
-      expected[resultsRecord(s)] += 1;
-    }
   }
+  const std::map<std::string, int> expected = concurrentRecords(calcs[0]->state(), kThreads, kSavesEach);
   std::atomic<bool> go{false};
   std::atomic<int> failed{0};
   std::vector<std::thread> threads;
@@ -269,7 +258,7 @@ TEST_F(ResultsFileTest, ConcurrentSavesNeverInterleaveOrGetLost) {
       while (!go.load()) std::this_thread::yield();
       CalcHarness& mine = *calcs[static_cast<std::size_t>(t)];
       for (int i = 0; i < kSavesEach; ++i) {
-        stateFor(mine.state(), t, i);
+        markConcurrentSave(mine.state(), t, i);
         saveResults(mine.calc);
         if (mine.console.closed()) ++failed;
       }

@@ -64,6 +64,26 @@ std::vector<std::string> splitRecords(const std::string& bytes, std::string& res
   return records;
 }
 
+void markConcurrentSave(zorbix::CalcState& state, int saver, int save) {
+  state.puffer = std::to_string(saver) + "." + std::to_string(save);
+  state.x = saver * 1000 + save;
+  state.hexa = saver;
+  state.hexb = -save;
+}
+
+std::map<std::string, int> concurrentRecords(const zorbix::CalcState& start, int savers,
+                                             int savesEach) {
+  std::map<std::string, int> records;
+  for (int saver = 0; saver < savers; ++saver) {
+    for (int save = 0; save < savesEach; ++save) {
+      zorbix::CalcState s = start;
+      markConcurrentSave(s, saver, save);
+      records[zorbix::results::resultsRecord(s)] += 1;
+    }
+  }
+  return records;
+}
+
 void expectWholeRecords(const std::string& bytes, std::map<std::string, int> expected) {
   ASSERT_EQ(bytes.rfind("earlier\r\n", 0), 0u);
   std::string rest;

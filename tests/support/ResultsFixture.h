@@ -38,6 +38,13 @@ std::vector<std::string> contents(const std::string& dir);
 // Splits the file into records at their empty lines; rest gets whatever follows the last.
 std::vector<std::string> splitRecords(const std::string& bytes, std::string& rest);
 
+// Many savers at once: save number `save` of saver `saver` gives the state a record of its
+// own (the entry names both); concurrentRecords gives every record of savers x savesEach
+// such saves from the state start, each counted once.
+void markConcurrentSave(zorbix::CalcState& state, int saver, int save);
+std::map<std::string, int> concurrentRecords(const zorbix::CalcState& start, int savers,
+                                             int savesEach);
+
 // Checks a file that many saves went into at once after "earlier\r\n": nothing after the
 // last record, and each record one of expected (record: how many times), none left over.
 void expectWholeRecords(const std::string& bytes, std::map<std::string, int> expected);
