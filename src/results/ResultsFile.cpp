@@ -1,5 +1,6 @@
-// F2: the record of the registers, and what the POSIX and the Win32 append of it share: the
-// end-of-file marks and line end before it, the lock's wait, the failure's report.
+// F2: the record of the registers, and what every platform's append of it shares (POSIX, Win32,
+// the web page's storage): the end-of-file marks and line end before it, the lock's wait, the
+// failure's report.
 #include "results/ResultsFile.h"
 
 #include <algorithm>
@@ -41,12 +42,6 @@ std::string resultsRecord(const CalcState& state) {
   addLine(record, "hexb=$" + integer::toHexText(state.hexb));
   addLine(record, "");
   return record;
-}
-
-void saveResults(Calculator& calc) {
-  FileCalls calls;
-  calls.waitForLock = calc.waitAside;
-  saveResults(calc, calls);
 }
 
 FileEnd fileEndOf(std::string_view lastBytes) {
