@@ -201,7 +201,7 @@ windows-deps:
 	fi
 
 windows-libs: windows-deps
-	JOBS=$(JOBS) tools/build-windows-libs.sh $(WIN_LIBS)
+	JOBS=$(JOBS) tools/build-libs.sh windows $(WIN_LIBS)
 
 $(WIN_BUILD)/CMakeCache.txt: | windows-libs
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_BUILD_TYPE=Release \
@@ -229,6 +229,8 @@ compare-windows: build windows $(WIN_BUILD)/wineprefix/system.reg
 	$(WINE_ENV) python3 tests/platform/compare_builds.py --native $(BUILD)/zorbix --random $(CORPUS_RANDOM) \
 	  --wine $(WIN_BUILD)/zorbix.exe --jobs $(JOBS) --concurrent 4 --interrupt
 
+include mk/web.mk
+
 PREFIX ?= /usr/local
 # CMake's list of the installed files is kept as $(INSTALLED), which `make uninstall` reads
 # (any later install, cpack's too, writes CMake's own list again).
@@ -253,4 +255,4 @@ uninstall:
 # Every build directory made here and by .ci/run.
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz build-bench build-nolibs build-clang $(SOFT_BUILD) $(ARM_BUILD) \
-	  $(LD64_BUILD) $(S390X_BUILD) $(PSELECT_BUILD) $(WIN_BUILD)
+	  $(LD64_BUILD) $(S390X_BUILD) $(PSELECT_BUILD) $(WIN_BUILD) $(WEB_BUILD) $(WEB_OUT)

@@ -20,6 +20,7 @@ PAGE_FILES = {
     "index.html": "shell/start/web/index.html",
     "page.css": "shell/start/web/page.css",
     "page.js": "shell/start/web/page.js",
+    "driver.js": "shell/start/web/driver.js",
     "manifest.webmanifest": "shell/start/web/manifest.webmanifest",
     "screen.js": "console/web/screen.js",
     "storage.js": "results/web/storage.js",

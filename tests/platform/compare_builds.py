@@ -4,12 +4,14 @@ the same final screen, results file and exit status from both, byte for byte.
 The corpus: every key sequence that the end-to-end tests type (read from their sources), and
 a number of random scripts heavy in function keys, angle units, powers, memory and F2.
 
-Usage: compare_builds.py --native PATH (--other 'COMMAND ...' | --wine PATH.exe) [--random N]
-                         [--seed S] [--concurrent N]
+Usage: compare_builds.py --native PATH (--other 'COMMAND ...' | --wine PATH.exe | --web DIR)
+                         [--random N] [--seed S] [--concurrent N]
   e.g. --other 'qemu-aarch64 -L /usr/aarch64-linux-gnu build-aarch64/zorbix', or
   --wine build-windows/zorbix.exe: the Windows build under wine (WINEPREFIX and WINEDEBUG
   as the caller set them), whose screen may end its lines in CR LF; the results files are
-  still compared byte for byte.
+  still compared byte for byte. --web build-web: the web page (make web) under node, driven
+  through the page's own functions by tests/web/run_keys.mjs, which takes the script as the
+  browser's key events rather than a terminal's bytes.
 With --concurrent N, N processes of each build then save at once into one results file,
 many times each, and every record must come out whole. With --interrupt, each build gets
 SIGINT while it waits for a key (under wine that is the console's Ctrl+C event), and both
@@ -21,6 +23,7 @@ import argparse
 import ast
 import concurrent.futures
 import fcntl
+import json
 import os
 import random
 import re
@@ -173,6 +176,63 @@ def chunks(tokens):
     return out
 
 
+# The browser's KeyboardEvent.key of the key names above.
+WEB_KEYS = {
+    "DC": "Delete", "IC": "Insert", "Home": "Home", "End": "End", "PPage": "PageUp",
+    "NPage": "PageDown", "Up": "ArrowUp", "Down": "ArrowDown", "Right": "ArrowRight",
+    "Left": "ArrowLeft", "Enter": "Enter", "BSpace": "Backspace", "Tab": "Tab", "Space": " ",
+    "Escape": "Escape",
+}
+WEB_CONTROLS = {"\r": "Enter", "\n": "Enter", "\x1b": "Escape", "\b": "Backspace", "\x7f": "Backspace",
+                "\t": "Tab"}
+
+
+def web_event(key, **modifiers):
+    """A key-down event as run_keys.mjs takes it: the key, the physical key of a letter or
+    digit, and the modifiers held."""
+    event = {"key": key, "code": ""}
+    if len(key) == 1 and key.isascii() and key.isalpha():
+        event["code"] = "Key" + key.upper()
+    elif len(key) == 1 and key.isdigit():
+        event["code"] = "Digit" + key
+    event.update(modifiers)
+    return event
+
+
+def web_events(tokens):
+    """The script as the browser's key-down events, ended by Alt+X as chunks ends it; key
+    names the browser has no key for are left out, as chunks leaves them."""
+    events = []
+    for kind, value in tokens:
+        if kind == "text":
+            for ch in value.encode("cp437", "replace").decode("cp437"):
+                if ch in WEB_CONTROLS:
+                    events.append(web_event(WEB_CONTROLS[ch]))
+                elif ord(ch) < 32:
+                    events.append(web_event(chr(ord(ch) + 96), ctrl=True))
+                else:
+                    events.append(web_event(ch))
+            continue
+        m = re.fullmatch(r"(M-|C-)?(.+)", value)
+        prefix, name = m.group(1), m.group(2)
+        if re.fullmatch(r"F([1-9]|1[0-2])", name):
+            key = name
+        elif name in WEB_KEYS:
+            key = WEB_KEYS[name]
+        elif len(name) == 1:
+            key = name
+        else:
+            continue
+        if prefix == "M-":
+            events.append(web_event(key, alt=True))
+        elif prefix == "C-":
+            events.append(web_event(key, ctrl=True))
+        else:
+            events.append(web_event(key))
+    events.append(web_event("x", alt=True))
+    return [json.dumps(events).encode()]
+
+
 def unread_bytes(fd):
     buf = fcntl.ioctl(fd, termios.FIONREAD, struct.pack("i", 0))
     return struct.unpack("i", buf)[0]
@@ -298,6 +358,7 @@ def main():
     parser.add_argument("--native", required=True)
     parser.add_argument("--other", help="command line of the other build")
     parser.add_argument("--wine", help="the Windows build, run under wine")
+    parser.add_argument("--web", help="the web page's folder (make web), run under node")
     parser.add_argument("--concurrent", type=int, default=0,
                         help="processes of each build saving into one file at once")
     parser.add_argument("--saves", type=int, default=150, help="saves of each such process")
@@ -308,10 +369,13 @@ def main():
     parser.add_argument("--timeout", type=float, default=120)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     args = parser.parse_args()
-    if (args.other is None) == (args.wine is None):
-        parser.error("give one of --other and --wine")
+    if sum(other is not None for other in (args.other, args.wine, args.web)) != 1:
+        parser.error("give one of --other, --wine and --web")
     if args.wine is not None:
         args.other = "wine " + shlex.quote(os.path.abspath(args.wine))
+    if args.web is not None:
+        args.other = "node %s %s" % (shlex.quote(os.path.join(os.path.dirname(E2E_DIR), "web", "run_keys.mjs")),
+                                     shlex.quote(os.path.abspath(args.web)))
 
     rng = random.Random(args.seed)
     corpus = e2e_scripts()
@@ -324,7 +388,7 @@ def main():
         name, tokens = case
         parts = chunks(tokens)
         a = run(native, parts, args.timeout)
-        b = run(other, parts, args.timeout)
+        b = run(other, web_events(tokens) if args.web is not None else parts, args.timeout)
         if args.wine is not None:  # line ends aside
             b = (b[0], b[1].replace(b"\r\n", b"\n"), b[2], b[3])
         return name, parts, a, b

@@ -73,8 +73,12 @@ MaybeKey typed(char32_t cp) {
 
 std::optional<Key> mapBrowserKey(const BrowserKey& event) {
   if (event.meta) return std::nullopt;
-  // Ctrl+Break: browsers name it "Cancel", or "Pause" with Ctrl held.
-  if (event.key == "Cancel" || (event.key == "Pause" && event.ctrl)) return Key{Key::Kind::Break, 0};
+  // Ctrl+Break: browsers name it "Cancel", or "Pause" with Ctrl held; Ctrl+\ stands in for
+  // it as on a terminal, for keyboards without the key.
+  const bool backslash = event.key == "\\" || event.code == "Backslash";
+  if (event.key == "Cancel" || (event.key == "Pause" && event.ctrl) || (backslash && event.ctrl && !event.alt)) {
+    return Key{Key::Kind::Break, 0};
+  }
   const char32_t typedChar = singleCharacter(event.key);
   // Ctrl with Alt is AltGr on many layouts: the character it types ("\", "@", "|").
   if (event.ctrl && event.alt) return typedChar != 0 ? typed(typedChar) : std::nullopt;

@@ -1,55 +1,39 @@
-// The zorbix page: one calculator at a time, on the canvas and in the text of the screen;
-// keys from the keyboard and from clicks on the panel's labels, handed over one at a time;
-// F2's record saved to the browser's storage before the next key; the end, and a new start
-// that keeps the results file.
-import { ScreenCanvas, keyOfEvent } from './screen.js';
-import { browserStore, saveRecord, SAVED } from './storage.js';
+// The zorbix page: one calculator at a time (driver.js), drawn on the canvas and kept as
+// the screen's text; keys from the keyboard and from clicks on the panel's labels; the
+// results file's download and clearing; the end, and a new start that keeps the file.
+import { WebCalculator } from './driver.js';
+import { ScreenCanvas } from './screen.js';
+import { browserStore } from './storage.js';
 
 const $ = (id) => document.getElementById(id);
 const store = browserStore();
 
-let zorbix = null;      // the wasm module
-let calc = 0;           // the calculator it runs
-let running = false;
+let calculator = null;
 let screen = null;
-let keyBuffer = 0;
-let queue = [];         // keys not handed over yet
-let pumping = false;    // keys are being handed over (a save may be under way)
-let pendingSave = null; // the record F2 handed to the page, not saved yet
-let saves = 0;
 let shiftOn = false;
 
 function setState(state) { document.body.dataset.zorbix = state; }
 function say(text) { $('zorbix-status').textContent = text; }
 
-function cursorOf() {
-  const at = zorbix._zorbix_cursor(calc);
-  return running ? [at & 0xff, at >> 8] : null;
-}
-
 // Brings the canvas and the texts up to the calculator's screen.
 function draw(all) {
-  const rows = zorbix._zorbix_rows(calc);
-  const cells = new Uint32Array(zorbix.HEAPU8.buffer, zorbix._zorbix_cells(calc), rows * 80 * 2);
-  const changed = new Uint8Array(zorbix.HEAPU8.buffer, zorbix._zorbix_changed_rows(calc), rows);
-  screen.draw(cells, changed, cursorOf(), all);
-  const text = zorbix.UTF8ToString(zorbix._zorbix_screen_text(calc));
+  const { cells, changed } = calculator.cells();
+  screen.draw(cells, changed, calculator.cursor(), all);
+  const text = calculator.text();
   if ($('zorbix-screen').textContent !== text) $('zorbix-screen').textContent = text;
-  const display = zorbix.UTF8ToString(zorbix._zorbix_display(calc));
+  const display = calculator.display();
   if ($('zorbix-display').textContent !== display) $('zorbix-display').textContent = display;
 }
 
-// A button over each label of the panel that names a key.
+function setShift(on) {
+  shiftOn = on;
+  $('zorbix-shift').setAttribute('aria-pressed', String(on));
+}
+
+// A button over each label of the panel that names a key, placed by the label's cells.
 function layoutKeys() {
-  const holder = $('zorbix-keys');
-  holder.replaceChildren();
-  const rows = zorbix._zorbix_rows(calc);
-  const lines = zorbix.UTF8ToString(zorbix._zorbix_screen_text(calc)).split('\n');
-  const at = zorbix._zorbix_panel_keys(calc) >> 2;
-  const heap = zorbix.HEAP32;
-  for (let i = 0; i < heap[at]; i++) {
-    const [row, first, last, letter, count, ...keys] = heap.subarray(at + 1 + i * 7, at + 8 + i * 7);
-    const label = Array.from(lines[row - 1] || '').slice(first - 1, last).join('').trim();
+  const rows = calculator.rows();
+  const buttons = calculator.panelKeys().map(({ row, first, last, letter, keys, label }) => {
     const button = document.createElement('button');
     button.type = 'button';
     button.textContent = label;
@@ -59,64 +43,33 @@ function layoutKeys() {
     button.style.width = `${((last - first + 1) / 80) * 100}%`;
     button.style.top = `${((row - 1) / rows) * 100}%`;
     button.style.height = `${(1 / rows) * 100}%`;
-    button.addEventListener('mousedown', (event) => event.preventDefault());  // focus stays
+    button.addEventListener('mousedown', (event) => event.preventDefault());  // the focus stays
     button.addEventListener('click', (event) => {
-      const pressed = keys.slice(0, count);
-      if (letter && (event.shiftKey || shiftOn)) pressed[count - 1] -= 32;  // the capital
+      const pressed = [...keys];
+      if (letter && (event.shiftKey || shiftOn)) pressed[pressed.length - 1] -= 32;  // the capital
       if (shiftOn) setShift(false);
       hand(...pressed);
     });
-    holder.append(button);
-  }
+    return button;
+  });
+  $('zorbix-keys').replaceChildren(...buttons);
 }
 
-function setShift(on) {
-  shiftOn = on;
-  $('zorbix-shift').setAttribute('aria-pressed', String(on));
-}
-
-// Hands the keys over one at a time; after F2 the record is saved, and answered, before
-// the next key.
-function hand(...keys) {
-  if (!running) return;
-  queue.push(...keys);
-  pump();
-}
-
-async function pump() {
-  if (pumping) return;
-  pumping = true;
-  while (running && queue.length > 0) {
-    const key = queue.shift();
-    running = zorbix._zorbix_key(calc, key >> 8, key & 0xff) !== 0;
-    if (pendingSave) {
-      const { path, record } = pendingSave;
-      pendingSave = null;
-      draw(false);
-      setState('saving');
-      const outcome = await saveRecord(store, zorbix, calc, path, record);
-      running = zorbix._zorbix_end_save(calc, outcome) !== 0;
-      if (outcome === SAVED) {
-        saves += 1;
-        document.body.dataset.saves = String(saves);
-        say(`Saved to ${path} in this browser.`);
-      }
-    }
-  }
-  pumping = false;
+async function hand(...keys) {
+  const handling = calculator.hand(...keys);
   draw(false);
-  if (running) {
+  await handling;
+  draw(false);
+  if (calculator.running) {
     setState('running');
-  } else {
+  } else if (document.body.dataset.zorbix !== 'ended') {
     ended();
   }
 }
 
 function ended() {
-  queue = [];
-  const report = zorbix.UTF8ToString(zorbix._zorbix_report(calc));
-  const status = zorbix._zorbix_status(calc);
-  $('zorbix-ended-text').textContent = `zorbix has ended (exit status ${status}).`
+  const report = calculator.report();
+  $('zorbix-ended-text').textContent = `zorbix has ended (exit status ${calculator.status()}).`
     + (report ? ` ${report}.` : '') + ' ERGEBNIS.TXT stays in this browser.';
   $('zorbix-ended').hidden = false;
   $('zorbix-keys').replaceChildren();
@@ -125,24 +78,21 @@ function ended() {
 }
 
 function start() {
-  if (calc) zorbix._zorbix_free(calc);
-  calc = zorbix._zorbix_start();
-  running = zorbix._zorbix_running(calc) !== 0;
-  screen.rows = zorbix._zorbix_rows(calc);
+  calculator.start();
+  screen.rows = calculator.rows();
   $('zorbix-ended').hidden = true;
   draw(true);
   layoutKeys();
-  setState(running ? 'running' : 'ended');
+  setState(calculator.running ? 'running' : 'ended');
 }
 
 function onKeyDown(event) {
-  if (event.defaultPrevented || event.isComposing || !running) return;
-  // The page's own controls keep Enter and Space; Tab moves the focus, as on any page.
-  const target = event.target;
+  if (event.defaultPrevented || event.isComposing || !calculator.running) return;
+  // Tab moves the focus, as on any page; the page's own controls keep Enter and Space.
   if (event.key === 'Tab') return;
-  if (target instanceof Element && target.closest('.controls, .ended, a')
+  if (event.target instanceof Element && event.target.closest('.controls, .ended, a')
       && (event.key === 'Enter' || event.key === ' ')) return;
-  const key = keyOfEvent(zorbix, event, keyBuffer);
+  const key = calculator.keyOf(event);
   if (key < 0) return;
   event.preventDefault();
   hand(key);
@@ -182,10 +132,12 @@ async function clear() {
 
 async function main() {
   setState('loading');
-  zorbix = await createZorbix({
-    zorbixSave: (path, record) => { pendingSave = { path, record }; },
-  });
-  keyBuffer = zorbix._malloc(256);
+  calculator = new WebCalculator(await createZorbix(), store);
+  calculator.onSaving = () => { draw(false); setState('saving'); };
+  calculator.onSaved = (path) => {
+    document.body.dataset.saves = String(calculator.saves);
+    say(`Saved to ${path} in this browser.`);
+  };
   screen = new ScreenCanvas($('zorbix-canvas'), 25);
   start();
   performance.mark('zorbix-panel');
