@@ -1,7 +1,7 @@
 // A browser's key events as the key codes of a PC keyboard: typed characters as their code
 // page 437 code, function and editing keys and Alt combinations as extended keys, Ctrl+Break
-// as the break. Plain data in and out, without a browser, so that the mapping is tested on
-// every platform.
+// (or Ctrl+\, as on a terminal) as the break. Plain data in and out, without a browser, so
+// that the mapping is tested on every platform.
 #pragma once
 
 #include <optional>

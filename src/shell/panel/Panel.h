@@ -2,11 +2,15 @@
 // indicator and the error line. Painting only: nothing here reads a key.
 #pragma once
 
+#include <cstdint>
+
 #include "shell/state/Calculator.h"
 #include "shell/state/PanelGeometry.h"
 #include "shell/state/Refusal.h"
 
 namespace zorbix::shell {
+
+constexpr std::uint8_t kMarker = 254;  // "■", the selection marker, in code page 437
 
 // The 23 rows of the panel, drawn from the cursor with line ends.
 void drawPanel(Calculator& calc);

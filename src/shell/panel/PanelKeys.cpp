@@ -10,6 +10,7 @@
 
 #include "console/screen/Cp437.h"
 #include "console/screen/PcKeys.h"
+#include "shell/panel/Panel.h"
 #include "shell/state/PanelGeometry.h"
 
 namespace zorbix::shell {
@@ -20,9 +21,10 @@ using console::Key;
 constexpr Key charKey(char c) { return Key{Key::Kind::Char, static_cast<std::uint8_t>(c)}; }
 constexpr Key extendedKey(std::uint8_t scan) { return Key{Key::Kind::Extended, scan}; }
 
-// Code page 437's box characters, which bound the panel's cells.
+// Code page 437's box characters, which bound the panel's cells; a selection marker stands
+// beside a label, not in it.
 bool isBox(unsigned char ch) { return ch >= 0xB3 && ch <= 0xDA; }
-bool isBlank(unsigned char ch) { return ch == ' ' || ch == 0; }
+bool isBlank(unsigned char ch) { return ch == ' ' || ch == 0 || ch == kMarker; }
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 char small(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
