@@ -83,32 +83,40 @@ export function browserStore(name = 'zorbix') {
     }
     return work();
   }
-  // One read-write transaction, written to disk before it counts as done.
+  // One read-write transaction, written to disk before it counts as done. work(files, fail)
+  // issues the requests; fail(error) aborts the transaction with that error, which a
+  // request's callback cannot throw out of it.
   async function transaction(work) {
     const db = await database();
     return new Promise((resolve, reject) => {
       const tx = db.transaction('files', 'readwrite', { durability: 'strict' });
-      let result;
-      tx.oncomplete = () => resolve(result);
-      tx.onabort = () => reject(tx.error || new DOMException('aborted', 'AbortError'));
-      try {
-        result = work(tx.objectStore('files'));
-      } catch (error) {
+      let failure = null;
+      const fail = (error) => {
+        failure = error;
         tx.abort();
-        reject(error);
+      };
+      tx.oncomplete = () => resolve(SAVED);
+      tx.onabort = () => reject(failure || tx.error || new DOMException('aborted', 'AbortError'));
+      try {
+        work(tx.objectStore('files'), fail);
+      } catch (error) {
+        fail(error);
       }
     });
   }
   return {
     // change(old bytes) gives the new ones, read and written in one transaction.
     update(file, change) {
-      return locked(file, () => transaction((files) => {
+      return locked(file, () => transaction((files, fail) => {
         const get = files.get(file);
         get.onsuccess = () => {
-          const old = get.result instanceof Uint8Array ? get.result : new Uint8Array(0);
-          files.put(change(old), file);
+          try {
+            const old = get.result instanceof Uint8Array ? get.result : new Uint8Array(0);
+            files.put(change(old), file);
+          } catch (error) {
+            fail(error);
+          }
         };
-        return SAVED;
       }));
     },
     async read(file) {
