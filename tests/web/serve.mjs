@@ -1,6 +1,7 @@
 // A static server for the page's folder on 127.0.0.1, as any web host would serve it, for
-// the end-to-end tests and the benchmark. It counts the bytes it sends and can stop
-// answering (an offline network), so that a test sees what the service worker serves.
+// the end-to-end tests and the benchmark. It counts the bytes it sends, and answers a
+// revalidation with 304, as hosts do.
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -28,7 +29,14 @@ export async function serve(folder) {
       return;
     }
     let body = fs.readFileSync(file);
-    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+    // Revalidated at each use, as a host with ETags serves a page that may change.
+    const tag = `"${crypto.createHash('sha256').update(body).digest('hex').slice(0, 16)}"`;
+    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache', ETag: tag };
+    if (request.headers['if-none-match'] === tag) {
+      response.writeHead(304, headers);
+      response.end();
+      return;
+    }
     if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
       body = zlib.gzipSync(body, { level: 9 });
       headers['Content-Encoding'] = 'gzip';
