@@ -19,11 +19,8 @@ case "$TARGET" in
   windows)
     HOST=x86_64-w64-mingw32
     OUT=$(realpath -m "${2:-build-windows-libs}")
-    command -v $HOST-gcc-posix >/dev/null || {
-      echo "build-libs: $HOST-gcc-posix missing: install the Debian package g++-mingw-w64-x86-64-posix" >&2
-      exit 1
-    }
-    # configure and make run as they are; each step names the tools.
+    compiler=$HOST-gcc-posix package=g++-mingw-w64-x86-64-posix
+    # The cross tools named to configure.
     wrap=()
     cross=(--host=$HOST --prefix="$OUT" --enable-static --disable-shared
       CC=$HOST-gcc-posix CXX=$HOST-g++-posix AR=$HOST-ar RANLIB=$HOST-ranlib STRIP=$HOST-strip)
@@ -32,10 +29,7 @@ case "$TARGET" in
   web)
     HOST=wasm32-emscripten
     OUT=$(realpath -m "${2:-build-web-libs}")
-    command -v emconfigure >/dev/null || {
-      echo "build-libs: emconfigure missing: install the Debian package emscripten" >&2
-      exit 1
-    }
+    compiler=emconfigure package=emscripten
     # Debian's emscripten runs its tools with node, which finds their modules here.
     export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
     wrap=(emconfigure)
@@ -54,6 +48,10 @@ if [ -f "$OUT/lib/libmpfr.a" ] && [ -f "$OUT/lib/libgmp.a" ] && [ -f "$OUT/inclu
   echo "build-libs: GMP and MPFR already built in $OUT"
   exit 0
 fi
+command -v "$compiler" >/dev/null || {
+  echo "build-libs: $compiler missing: install the Debian package $package" >&2
+  exit 1
+}
 
 # The archive and suite of the machine's first deb entry, from deb822 sources or a
 # one-line sources.list.
