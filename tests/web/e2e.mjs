@@ -32,7 +32,17 @@ after(async () => {
   await server?.close();
 });
 
-// A page of a fresh browser profile, the calculator running.
+// Runs body(context) in a fresh browser profile, closed after it whatever happens.
+async function inContext(settings, body) {
+  const context = await browser.newContext(settings);
+  try {
+    await body(context);
+  } finally {
+    await context.close();
+  }
+}
+
+// A page of the profile, the calculator running.
 async function open(context, viewport) {
   const page = await context.newPage();
   if (viewport) await page.setViewportSize(viewport);
@@ -87,33 +97,24 @@ async function download(page) {
 
 const GREY = 0xaaaaaa;
 
-// Whether a line of the colour runs unbroken from x0 to x1 on some pixel row of the band
-// y0..y1 (or, across, from y0 to y1 on some column of x0..x1): the rows (columns) it does.
-function unbrokenRows(shot, x0, x1, y0, y1, colour) {
+// The pixel rows of the band y0..y1 on which a line of the colour runs unbroken from x0 to
+// x1 (x and y swapped for the columns of a vertical line: unbrokenColumns).
+function unbrokenRows(shot, x0, x1, y0, y1, colour, at = (x, y) => shot.at(x, y)) {
   const rows = [];
   for (let y = y0; y < y1; y++) {
     let whole = true;
-    for (let x = x0; x <= x1 && whole; x++) whole = shot.at(x, y) === colour;
+    for (let x = x0; x <= x1 && whole; x++) whole = at(x, y) === colour;
     if (whole) rows.push(y);
   }
   return rows;
 }
-function unbrokenColumns(shot, y0, y1, x0, x1, colour) {
-  const columns = [];
-  for (let x = x0; x < x1; x++) {
-    let whole = true;
-    for (let y = y0; y <= y1 && whole; y++) whole = shot.at(x, y) === colour;
-    if (whole) columns.push(x);
-  }
-  return columns;
-}
+const unbrokenColumns = (shot, y0, y1, x0, x1, colour) => unbrokenRows(shot, y0, y1, x0, x1, colour, (y, x) => shot.at(x, y));
 // Lines that stand apart: runs of neighbouring rows count once.
 const separate = (list) => list.filter((v, i) => i === 0 || v !== list[i - 1] + 1).length;
 
 for (const [width, scale] of [[1000, 1], [730, 2], [1283, 1.25], [411, 2.625]]) {
   test(`the panel in its colours, box lines unbroken (${width} px wide at ${scale}x)`, async () => {
-    const context = await browser.newContext({ viewport: { width, height: 900 }, deviceScaleFactor: scale });
-    try {
+    await inContext({ viewport: { width, height: 900 }, deviceScaleFactor: scale }, async (context) => {
       const page = await open(context);
       const shot = decodePng(await page.locator('#zorbix-canvas').screenshot());
       if (width === 1000) fs.writeFileSync(path.join(os.tmpdir(), 'zorbix-panel.png'), await page.screenshot());
@@ -148,30 +149,24 @@ for (const [width, scale] of [[1000, 1], [730, 2], [1283, 1.25], [411, 2.625]]) 
       const beside = unbrokenColumns(shot, row(6), row(7) - 1, col(7), col(8), GREY);
       assert.equal(separate(beside), 2, 'two lines down the side of Bin<F4>');
       assert.deepEqual(page.problems, []);
-    } finally {
-      await context.close();
-    }
+    });
   });
 }
 
 // --- Keys ------------------------------------------------------------------------------
 
 test('2+3*4= shows 20, in the screen text and the live region', async () => {
-  const context = await browser.newContext();
-  try {
+  await inContext({}, async (context) => {
     const page = await open(context);
     await page.keyboard.type('2+3*4=');
     assert.equal(await display(page), '20');
     assert.equal(await page.textContent('#zorbix-display'), '20');
     assert.equal(await page.getAttribute('#zorbix-display', 'aria-live'), 'polite');
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('Esc acts at once', async () => {
-  const context = await browser.newContext();
-  try {
+  await inContext({}, async (context) => {
     const page = await open(context);
     await page.keyboard.type('123');
     // The key's handling and the screen's text are done before the key event returns.
@@ -185,14 +180,11 @@ test('Esc acts at once', async () => {
     assert.ok(shown.ms < 50, `${shown.ms} ms`);
     await page.keyboard.press('Escape');
     assert.equal(await display(page), '0');
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('every mode and angle key moves its marker, and the browser keeps none of them', async () => {
-  const context = await browser.newContext();
-  try {
+  await inContext({}, async (context) => {
     const page = await open(context);
     await page.evaluate(() => { window.notReloaded = true; });
     const marker = async () => {
@@ -212,14 +204,11 @@ test('every mode and angle key moves its marker, and the browser keeps none of t
     assert.equal(await display(page), '12');
     await page.keyboard.press('Delete');
     assert.equal(await display(page), '0');
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('clicks on the labels press their keys', async () => {
-  const context = await browser.newContext({ viewport: { width: 900, height: 800 } });
-  try {
+  await inContext({ viewport: { width: 900, height: 800 } }, async (context) => {
     const page = await open(context);
     const box = await page.locator('#zorbix-canvas').boundingBox();
     // A click in the middle of a label's cells, where the panel draws it.
@@ -249,9 +238,7 @@ test('clicks on the labels press their keys', async () => {
     assert.equal(await display(page), 'A');
     await page.click('button[data-label="<Alt+X>"]');
     await page.waitForSelector('body[data-zorbix="ended"]');
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 // --- The results file ------------------------------------------------------------------
@@ -259,8 +246,7 @@ test('clicks on the labels press their keys', async () => {
 const SCRIPT = ['12.5', 'F2', 'M+', '3*4=', 'F2', 'F6', 'FF', 'F2', 'F7', '1.30+0.45=', 'F2', 'F5', 'F8', '1', 'F2'];
 
 test('F2 saves what the native program saves, kept over a reload, downloaded whole', async () => {
-  const context = await browser.newContext({ acceptDownloads: true });
-  try {
+  await inContext({ acceptDownloads: true }, async (context) => {
     const page = await open(context);
     await press(page, SCRIPT);
     await waitForSaves(page, 5);
@@ -277,15 +263,12 @@ test('F2 saves what the native program saves, kept over a reload, downloaded who
     await page.waitForFunction(() => document.getElementById('zorbix-status').textContent.includes('cleared'));
     await page.click('#zorbix-download');
     await page.waitForFunction(() => document.getElementById('zorbix-status').textContent.includes('empty'));
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('two tabs saving at once keep every record whole', async () => {
-  const context = await browser.newContext({ acceptDownloads: true });
   const saves = 40;
-  try {
+  await inContext({ acceptDownloads: true }, async (context) => {
     const tabs = [await open(context), await open(context)];
     await Promise.all(tabs.map(async (tab, i) => {
       await tab.keyboard.type(String(1001 + i));
@@ -302,16 +285,13 @@ test('two tabs saving at once keep every record whole', async () => {
       expected[`Deg\r\nPuffer=${1001 + i}\r\nx=0.000000000000000000\r\nhexa=$0\r\ny=0.000000000000000000\r\nhexb=$0`] = saves;
     }
     assert.deepEqual(counts, expected);
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 // Chromium's quota override (DevTools' Storage.overrideQuotaForOrigin) does not reach
 // IndexedDB here: the store's write is made to fail as over the quota instead.
 test('a full storage ends with the error line and loses nothing saved', async () => {
-  const context = await browser.newContext({ acceptDownloads: true });
-  try {
+  await inContext({ acceptDownloads: true }, async (context) => {
     await context.addInitScript(() => {
       const put = IDBObjectStore.prototype.put;
       IDBObjectStore.prototype.put = function (...args) {
@@ -330,14 +310,11 @@ test('a full storage ends with the error line and loses nothing saved', async ()
     await page.evaluate(() => { window.storageFull = false; });
     assert.deepEqual(await download(page), before);
     assert.equal(await display(page), '56', 'no key after the failed save');
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('a refused storage ends with the error line', async () => {
-  const context = await browser.newContext();
-  try {
+  await inContext({}, async (context) => {
     await context.addInitScript(() => {
       IDBFactory.prototype.open = () => { throw new DOMException('no storage for this page', 'SecurityError'); };
     });
@@ -345,16 +322,13 @@ test('a refused storage ends with the error line', async () => {
     await press(page, ['5', 'F2']);
     await page.waitForSelector('body[data-zorbix="ended"]');
     assert.match(await page.textContent('#zorbix-ended-text'), /cannot save to ERGEBNIS\.TXT: Permission denied/);
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 // --- The end, offline ------------------------------------------------------------------
 
 test('Alt+X, Alt+F4, Ctrl+C and Ctrl+Q end it; a new start keeps the file', async () => {
-  const context = await browser.newContext({ acceptDownloads: true });
-  try {
+  await inContext({ acceptDownloads: true }, async (context) => {
     const page = await open(context);
     await press(page, ['1', 'F2']);
     await waitForSaves(page, 1);
@@ -370,15 +344,13 @@ test('Alt+X, Alt+F4, Ctrl+C and Ctrl+Q end it; a new start keeps the file', asyn
     await press(page, ['2', 'F2']);
     await waitForSaves(page, 2);
     assert.match((await download(page)).toString('latin1'), /Puffer=1\r\n[^]*Puffer=2\r\n/);
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('offline after the first load', async () => {
   const offline = await serve(options.page);
-  const context = await browser.newContext();
-  try {
+  after(() => offline.close());  // should the test stop before it goes offline
+  await inContext({}, async (context) => {
     const page = await context.newPage();
     await page.goto(offline.url);
     await page.waitForSelector('body[data-zorbix="running"]');
@@ -400,7 +372,5 @@ test('offline after the first load', async () => {
     const manifest = await again.evaluate(async () => (await fetch('manifest.webmanifest')).json());
     assert.equal(manifest.display, 'standalone');
     assert.ok(manifest.icons.some((icon) => icon.sizes === '512x512'));
-  } finally {
-    await context.close();
-  }
+  });
 });

@@ -106,41 +106,27 @@ export class ScreenCanvas {
     // A horizontal piece between xa and xb at y, a vertical one between ya and yb at x.
     const across = (xa, xb, y) => ctx.fillRect(Math.min(xa, xb), y - half, Math.abs(xb - xa), thick);
     const down = (ya, yb, x) => ctx.fillRect(x - half, Math.min(ya, yb), thick, Math.abs(yb - ya));
-    const sides = [[LEFT, -1, x0], [RIGHT, 1, x1]];
     const up = side(lines, UP);
     const dn = side(lines, DOWN);
     const lf = side(lines, LEFT);
     const rt = side(lines, RIGHT);
-    // Horizontal sides: perpendicular ones are up (facing -) and down (facing +).
-    for (const [s, dir, edge] of sides) {
-      const w = side(lines, s);
-      if (w === 0) continue;
+    // One side's lines, from the cell's edge (dir: -1 towards the left or top, 1 the other
+    // way) to where they end near the centre c; a and b weigh the sides across it (up and
+    // down for a horizontal side, left and right for a vertical one). piece(from, to, o)
+    // draws along the side, o off the centre line.
+    const sideLines = (w, dir, edge, c, a, b, piece) => {
       if (w === 1) {
-        const g = Math.max(offset(up), offset(dn));
-        const end = up && dn ? cx + dir * g : cx - dir * g;
-        across(end - dir * half, edge, cy);
-      } else {
-        // The upper line faces up, the lower one faces down.
-        const upper = up ? cx + dir * offset(up) : cx - dir * offset(dn);
-        const lower = dn ? cx + dir * offset(dn) : cx - dir * offset(up);
-        across(upper - dir * half, edge, cy - gap);
-        across(lower - dir * half, edge, cy + gap);
+        const g = Math.max(offset(a), offset(b));
+        piece((a && b ? c + dir * g : c - dir * g) - dir * half, edge, 0);
+      } else if (w === 2) {
+        piece((a ? c + dir * offset(a) : c - dir * offset(b)) - dir * half, edge, -gap);
+        piece((b ? c + dir * offset(b) : c - dir * offset(a)) - dir * half, edge, gap);
       }
-    }
-    for (const [s, dir, edge] of [[UP, -1, y0], [DOWN, 1, y1]]) {
-      const w = side(lines, s);
-      if (w === 0) continue;
-      if (w === 1) {
-        const g = Math.max(offset(lf), offset(rt));
-        const end = lf && rt ? cy + dir * g : cy - dir * g;
-        down(end - dir * half, edge, cx);
-      } else {
-        const left = lf ? cy + dir * offset(lf) : cy - dir * offset(rt);
-        const right = rt ? cy + dir * offset(rt) : cy - dir * offset(lf);
-        down(left - dir * half, edge, cx - gap);
-        down(right - dir * half, edge, cx + gap);
-      }
-    }
+    };
+    sideLines(lf, -1, x0, cx, up, dn, (from, to, o) => across(from, to, cy + o));
+    sideLines(rt, 1, x1, cx, up, dn, (from, to, o) => across(from, to, cy + o));
+    sideLines(up, -1, y0, cy, lf, rt, (from, to, o) => down(from, to, cx + o));
+    sideLines(dn, 1, y1, cy, lf, rt, (from, to, o) => down(from, to, cx + o));
   }
 }
 
