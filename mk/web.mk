@@ -59,7 +59,7 @@ e2e-web-deps:
 	fi
 
 e2e-web: web e2e-web-deps build
-	node tests/web/e2e.mjs --page $(WEB_OUT) --native $(BUILD)/zorbix --jobs $(JOBS)
+	node tests/web/e2e.mjs --page $(WEB_OUT) --native $(BUILD)/zorbix
 
 bench-web: web e2e-web-deps
 	node bench/web_bench.mjs --page $(WEB_OUT)
