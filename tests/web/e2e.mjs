@@ -2,7 +2,7 @@
 // own): the panel drawn in its colours with box lines that join, typing, Esc at once, the
 // mode and angle keys, clicks on labels, F2 and the download against the native program's
 // file for the same keys, a reload, two tabs saving, offline after the first load, a full
-// or refused storage, the end and a new start.
+// or refused storage, the end and a new start, and the page installable.
 //
 // Usage: node e2e.mjs --page build-web --native build/zorbix
 import assert from 'node:assert/strict';
@@ -373,4 +373,24 @@ test('offline after the first load', async () => {
     assert.equal(manifest.display, 'standalone');
     assert.ok(manifest.icons.some((icon) => icon.sizes === '512x512'));
   });
+});
+
+test('installable: Chromium finds no installability error and a valid manifest', async () => {
+  // Incognito profiles install nothing: a profile on disk, as a user's browser has.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zorbix-profile-'));
+  const context = await chromium.launchPersistentContext(dir, { executablePath: chromiumPath(), args: CHROMIUM_ARGS });
+  try {
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await page.waitForSelector('body[data-zorbix="running"]');
+    await page.evaluate(async () => { await navigator.serviceWorker.ready; });
+    const cdp = await context.newCDPSession(page);
+    assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+    const manifest = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, []);
+    assert.match(manifest.url, /manifest\.webmanifest$/);
+  } finally {
+    await context.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 });
