@@ -45,9 +45,13 @@ RAD, DEG, GRD = (ANGLE_CELLS[a] for a in ("Rad", "Deg", "Grd"))
 DEFAULT, LIGHT_BLUE, LIGHT_GREEN, LIGHT_CYAN, LIGHT_RED, YELLOW = None, 94, 92, 96, 91, 93
 
 
-def wine_argv(*program):
-    """The program under wine, in a pane cleared first."""
-    return ["sh", "-c", 'printf "\\033[H\\033[2J"; exec wine "$@"', "sh"] + list(program)
+def wine_argv(*program, piped=None):
+    """The program under wine, in a pane cleared first; with piped (printf's escapes
+    allowed), those bytes through a pipe as its standard input."""
+    clear = 'printf "\\033[H\\033[2J"; '
+    if piped is None:
+        return ["sh", "-c", clear + 'exec wine "$@"', "sh"] + list(program)
+    return ["sh", "-c", clear + 'keys=$1; shift; printf "%b" "$keys" | wine "$@"', "sh", piped] + list(program)
 
 
 def windows_path(path):
@@ -55,12 +59,13 @@ def windows_path(path):
     return "Z:" + path.replace("/", "\\")
 
 
-def wine_pane(program=None, height=25, width=80, **kwargs):
+def wine_pane(program=None, height=25, width=80, piped=None, **kwargs):
     if shutil.which("wine") is None:
         check(os.environ.get("CI") != "true", "wine is not installed")
         raise Skipped("wine is not installed")
     env = {"WINEDEBUG": "-all", "WINEPREFIX": os.environ["WINEPREFIX"]}
-    return Pane(wine_argv(*(program or [BINARY])), width, height, env=env, shell="bash", **kwargs)
+    return Pane(wine_argv(*(program or [BINARY]), piped=piped), width, height, env=env, shell="bash",
+                **kwargs)
 
 
 def started(pane, top=1):
@@ -244,6 +249,19 @@ def direct_mode():
         check(rows[1].startswith(PROMPT), "prompt not below the message: %r" % rows[1])
 
 
+def piped_keys_on_the_console():
+    """Keys from a pipe, the console as output (the pipe mode): the final screen's text shows
+    on the console as on a terminal, one cell a character, and the prompt comes below it,
+    whether Alt+X or the end of the input ends it."""
+    for keys in ["2+3=\\033x", "2+3="]:
+        with wine_pane(piped=keys) as pane:
+            got = pane.wait_exit(timeout=START_TIMEOUT)
+            check(got == 0, "exit status %r after %r, want 0" % (got, keys))
+            rows = pane.screen()
+            check_rows(rows, panel_with("5", DEZ, DEG))
+            check(rows[23].startswith(PROMPT), "prompt not below the panel:\n%s" % "\n".join(rows))
+
+
 class LockHeld:
     """Another program holding the results file's lock (hold_lock.exe under wine) until
     release()."""
@@ -349,6 +367,7 @@ CASES = [
     ("Ctrl+C ends the wait for the lock", ctrl_c_ends_the_wait),
     ("a window too small", too_small),
     ("the direct-mode message", direct_mode),
+    ("keys from a pipe, the final screen on the console", piped_keys_on_the_console),
     ("console put back after Alt+X", state_kept(["M-x"], 0)),
     ("console put back after Ctrl+C", state_kept(["C-c"], 0)),
     ("panel below cmd's output", below_cmd_output(2, 30, 3)),

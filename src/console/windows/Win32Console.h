@@ -41,7 +41,10 @@ bool writeFrame(const CellFrame& frame, Geometry& geometry);
 // and leaves the cursor at its start.
 bool scrollUp(int lines, Geometry& geometry);
 
-// UTF-8 text to standard error, as bytes (the console shows them by its UTF-8 code page).
+// UTF-8 text to a handle: to a console as its characters (UTF-16), whatever the console's
+// code page; to anything else (a file, a pipe) as the bytes they are. False on an error.
+bool writeText(HANDLE handle, std::string_view text);
+// The same to standard error.
 void writeError(std::string_view text);
 
 }  // namespace zorbix::console::win32
