@@ -3,14 +3,16 @@ The whole panel with its colours, digits and operators, Backspace, Del, Esc, F2 
 file, F4 to F10 with the markers, function keys, every way out with its status (Alt+X,
 Alt+F4, Ctrl+Q, and Ctrl+C through the control handler, the path wine gives it), a save
 waiting for another program's lock, the console's modes, cursor and code page put back,
-and the panel drawn below what cmd wrote before it, also where the console has to scroll.
+also on a close, logoff or shutdown event (handed to the handler by control_event, as wine
+sends none), keys from a pipe with the final screen on the console, and the panel drawn
+below what cmd wrote before it, also where the console has to scroll.
 
 wine's console knows nothing of the pane's contents: it starts with its cursor at the top
 left, which is why the pane is cleared first. A program that wine's cmd runs after its own
 output starts where that output left the cursor.
 
-Usage: test_console.py PATH-TO-ZORBIX.EXE HELPERS-DIRECTORY (where console_state.exe and
-hold_lock.exe are), with WINEPREFIX set to a prefix made beforehand. Prints one line per
+Usage: test_console.py PATH-TO-ZORBIX.EXE HELPERS-DIRECTORY (where console_state.exe,
+hold_lock.exe and control_event.exe are), with WINEPREFIX set to a prefix made beforehand. Prints one line per
 case and "N passed, M failed, K skipped". Without wine the cases are skipped (exit status
 77), unless CI is "true": then they fail.
 """
@@ -33,6 +35,7 @@ from test_terminals import display, panel_with, wait_file  # noqa: E402
 BINARY = None
 CONSOLE_STATE = None
 HOLD_LOCK = None
+CONTROL_EVENT = None
 SKIPPED = 77
 RESULTS = "ERGEBNIS.TXT"
 START_TIMEOUT = 20.0  # wine starts in under a second with its prefix made, slower under load
@@ -336,6 +339,22 @@ def state_kept(exit_keys, status):
     return case
 
 
+def console_event(event, held, status):
+    """A close, logoff or shutdown event (control_event hands it to the program's handler:
+    wine sends none of them): the console's modes, cursor and code page as they were, and
+    the event's status, whether the key loop ends the program or the program is held up
+    and the handler ends it after its wait."""
+    def case():
+        argv = [CONSOLE_STATE, "before.txt", "after.txt", windows_path(CONTROL_EVENT), event]
+        with wine_pane(argv + (["held"] if held else [])) as pane:
+            got = pane.wait_exit(timeout=START_TIMEOUT)
+            check(got == status, "exit status %r, want %r" % (got, status))
+            before, after = pane.file("before.txt"), pane.file("after.txt")
+            check("code page 850" in before and "visible 0" in before, "the state not set: %r" % before)
+            check(before == after, "console not put back:\n before %r\n after  %r" % (before, after))
+    return case
+
+
 def below_cmd_output(lines, height, top):
     """cmd writes lines first; the panel starts on the row below them, or, where it does not
     fit below, the console scrolls so that the panel ends on the bottom rows but one."""
@@ -370,19 +389,26 @@ CASES = [
     ("keys from a pipe, the final screen on the console", piped_keys_on_the_console),
     ("console put back after Alt+X", state_kept(["M-x"], 0)),
     ("console put back after Ctrl+C", state_kept(["C-c"], 0)),
+    ("the console closed: put back, status 129", console_event("close", False, 129)),
+    ("logoff: put back, status 143", console_event("logoff", False, 143)),
+    ("the console closed, the program held up: put back by the handler, status 129",
+     console_event("close", True, 129)),
+    ("shutdown, the program held up: put back by the handler, status 143",
+     console_event("shutdown", True, 143)),
     ("panel below cmd's output", below_cmd_output(2, 30, 3)),
     ("panel below cmd's output, the console scrolled", below_cmd_output(10, 25, 1)),
 ]
 
 
 def main():
-    global BINARY, CONSOLE_STATE, HOLD_LOCK
+    global BINARY, CONSOLE_STATE, HOLD_LOCK, CONTROL_EVENT
     if len(sys.argv) != 3:
         print("usage: test_console.py PATH-TO-ZORBIX.EXE HELPERS-DIRECTORY", file=sys.stderr)
         return 2
     BINARY = os.path.abspath(sys.argv[1])
     CONSOLE_STATE = os.path.join(os.path.abspath(sys.argv[2]), "console_state.exe")
     HOLD_LOCK = os.path.join(os.path.abspath(sys.argv[2]), "hold_lock.exe")
+    CONTROL_EVENT = os.path.join(os.path.abspath(sys.argv[2]), "control_event.exe")
     if shutil.which("wine") is None and os.environ.get("CI") != "true":
         print("skip: wine is not installed")
         return SKIPPED

@@ -77,7 +77,7 @@ void ConsoleKeys::takeControlEvent() {
     case control::Event::Shutdown:
       if (!closed_) {
         closed_ = true;
-        status_ = event == control::Event::Close ? 129 : 143;
+        status_ = control::statusOf(event);
       }
       break;
     case control::Event::None:

@@ -3,12 +3,15 @@
 
 #include <atomic>
 
+#include "console/windows/Win32Console.h"
+
 namespace zorbix::console::control {
 namespace {
 
 constexpr DWORD kLastWaitMs = 4000;  // Windows allows a closing console's handler about 5 s
 
 std::atomic<Event> firstEvent{Event::None};
+std::atomic<bool> finishedOnce{false};
 std::atomic<int> finalStatus{0};
 HANDLE wake = nullptr;      // set on an event
 HANDLE allDone = nullptr;   // set by finished()
@@ -24,34 +27,50 @@ Event eventOf(DWORD type) {
   }
 }
 
-BOOL WINAPI handler(DWORD type) {
+}  // namespace
+
+BOOL WINAPI handle(DWORD type) {
   const Event event = eventOf(type);
   if (event == Event::None) return FALSE;
   Event none = Event::None;
   firstEvent.compare_exchange_strong(none, event);
   ::SetEvent(wake);
   if (event == Event::CtrlC || event == Event::CtrlBreak) return TRUE;
-  // The process ends when this returns: first let the program put the console back.
-  ::WaitForSingleObject(allDone, kLastWaitMs);
+  // The process ends when this returns: first let the program put the console back and
+  // give its status; a program held up past the wait gets the console put back here, and
+  // the status of the event that ends it.
+  if (::WaitForSingleObject(allDone, kLastWaitMs) != WAIT_OBJECT_0) {
+    win32::restoreConsole();
+    finished(statusOf(first()));
+  }
   ::ExitProcess(static_cast<UINT>(finalStatus.load()));
 }
-
-}  // namespace
 
 void install() {
   if (wake != nullptr) return;
   wake = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
   allDone = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  ::SetConsoleCtrlHandler(handler, TRUE);
+  ::SetConsoleCtrlHandler(handle, TRUE);
 }
 
 Event first() { return firstEvent.load(); }
 
+int statusOf(Event event) {
+  switch (event) {
+    case Event::None: return 0;
+    case Event::CtrlC: return 130;
+    case Event::CtrlBreak: return 255;
+    case Event::Close: return 129;
+    case Event::Logoff:
+    case Event::Shutdown: return 143;
+  }
+  return 0;
+}
+
 HANDLE wakeEvent() { return wake; }
 
 void finished(int status) {
-  static std::atomic<bool> once{false};
-  if (once.exchange(true)) return;  // the first status given stands
+  if (finishedOnce.exchange(true)) return;  // the first status given stands
   finalStatus.store(status);
   if (allDone != nullptr) ::SetEvent(allDone);
 }

@@ -119,16 +119,6 @@ long PipeSource::read(char* buffer, std::size_t size) {
   return kTryAgain;
 }
 
-int PipeSource::endingStatus() const {
-  switch (control::first()) {
-    case control::Event::None: return 0;
-    case control::Event::CtrlC: return 130;
-    case control::Event::CtrlBreak: return 255;
-    case control::Event::Close: return 129;
-    case control::Event::Logoff:
-    case control::Event::Shutdown: return 143;
-  }
-  return 0;
-}
+int PipeSource::endingStatus() const { return control::statusOf(control::first()); }
 
 }  // namespace zorbix::console
