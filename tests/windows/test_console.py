@@ -8,11 +8,13 @@ sends none), keys from a pipe with the final screen on the console, and the pane
 below what cmd wrote before it, also where the console has to scroll.
 
 wine's console knows nothing of the pane's contents: it starts with its cursor at the top
-left, which is why the pane is cleared first. A program that wine's cmd runs after its own
+left, which is why the pane is cleared first. Nor does it follow the pane's size: the cases
+of a resized window have resize_console set the console's own size, which wine then gives
+the program as a buffer-size record. A program that wine's cmd runs after its own
 output starts where that output left the cursor.
 
 Usage: test_console.py PATH-TO-ZORBIX.EXE HELPERS-DIRECTORY (where console_state.exe,
-hold_lock.exe and control_event.exe are), with WINEPREFIX set to a prefix made beforehand. Prints one line per
+hold_lock.exe, control_event.exe and resize_console.exe are), with WINEPREFIX set to a prefix made beforehand. Prints one line per
 case and "N passed, M failed, K skipped". Without wine the cases are skipped (exit status
 77), unless CI is "true": then they fail.
 """
@@ -28,7 +30,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from tmuxharness import PROMPT, Pane, Skipped, run_cases  # noqa: E402
 from test_results import START_RECORD  # noqa: E402
 from test_spine import (ANGLE_CELLS, AT_START, DISPLAY, MARKER, MARKER_ROW, MODE_CELLS,  # noqa: E402
-                        check, check_rows, markers)
+                        TOO_SMALL, check, check_rows, markers)
 from test_spine import ended as spine_ended  # noqa: E402
 from test_terminals import display, panel_with, wait_file  # noqa: E402
 
@@ -36,6 +38,7 @@ BINARY = None
 CONSOLE_STATE = None
 HOLD_LOCK = None
 CONTROL_EVENT = None
+RESIZE_CONSOLE = None
 SKIPPED = 77
 RESULTS = "ERGEBNIS.TXT"
 START_TIMEOUT = 20.0  # wine starts in under a second with its prefix made, slower under load
@@ -219,18 +222,49 @@ def f2_with_its_file():
         ended(pane, 0)
 
 
-def resized():
-    """The pane grows and shrinks while the calculator runs: the panel stays whole and the
-    keys go on working."""
-    with wine_pane() as pane:
-        started(pane)
-        for (width, height), typed, want in [((100, 30), "5", "5"), ((80, 25), "6", "56")]:
-            pane.tmux("resize-window", "-t", "t", "-x", str(width), "-y", str(height))
-            pane.text(typed)
-            rows = pane.wait_for(shows(want), "%s after a resize to %dx%d" % (want, width, height))
-            check_rows(rows, panel_with(want, DEZ, DEG))
-        pane.keys("M-x")
-        ended(pane, 0)
+def set_size(pane, columns, rows):
+    """Has resize_console give its console this size."""
+    path = os.path.join(pane.dir, "size")
+    with open(path + ".tmp", "w") as f:
+        f.write("%d %d\n" % (columns, rows))
+    os.rename(path + ".tmp", path)
+
+
+def shows_too_small(columns, rows):
+    """A predicate: the console's window (the pane's top left columns x rows) shows the
+    message alone on its first row, the cursor below it."""
+    def predicate(screen):
+        return (screen[0][:columns].rstrip() == TOO_SMALL
+                and all(r[:columns].strip() == "" for r in screen[1:rows]))
+    return predicate
+
+
+def resized(quit_small):
+    """The console made smaller than 75x24 while the calculator runs: the message alone,
+    the keys still taken; big enough again, the whole panel with what was typed; or, with
+    quit_small, Alt+X while it is small leaves the message with the prompt below it."""
+    def case():
+        with wine_pane([RESIZE_CONSOLE, "size", windows_path(BINARY)]) as pane:
+            started(pane)
+            set_size(pane, 70, 20)
+            pane.wait_for(shows_too_small(70, 20), "the message in a window of 70x20")
+            pane.wait_for(lambda rows: pane.cursor() == (1, 2), "the cursor below the message")
+            if quit_small:
+                pane.keys("M-x")
+                check(pane.wait_exit(timeout=10.0) == 0, "exit status not 0")
+                rows = pane.screen()
+                check(rows[0][:70].rstrip() == TOO_SMALL, "first row %r" % rows[0])
+                check(rows[1].startswith(PROMPT), "prompt not below the message:\n%s" % "\n".join(rows))
+                return
+            pane.text("12+30=")
+            time.sleep(0.5)
+            check(shows_too_small(70, 20)(pane.screen()), "drawn while too small:\n%s" % "\n".join(pane.screen()))
+            set_size(pane, 80, 25)
+            rows = pane.wait_for(shows("42"), "42 once the window is big enough again")
+            check_rows(rows, panel_with("42", DEZ, DEG))
+            pane.keys("M-x")
+            ended(pane, 0)
+    return case
 
 
 def too_small():
@@ -381,9 +415,10 @@ CASES = [
     ("function keys and the error line; Alt+F4", function_keys),
     ("F4 to F10 with the markers; Ctrl+Q in Hex and in Dez", modes_and_angles),
     ("F2 with its file", f2_with_its_file),
-    ("the window resized", resized),
     ("a save waits for another program's lock, keys kept", save_waits_for_the_lock),
     ("Ctrl+C ends the wait for the lock", ctrl_c_ends_the_wait),
+    ("the window made too small and big enough again, keys typed meanwhile", resized(False)),
+    ("Alt+X while the window is too small", resized(True)),
     ("a window too small", too_small),
     ("the direct-mode message", direct_mode),
     ("keys from a pipe, the final screen on the console", piped_keys_on_the_console),
@@ -401,7 +436,7 @@ CASES = [
 
 
 def main():
-    global BINARY, CONSOLE_STATE, HOLD_LOCK, CONTROL_EVENT
+    global BINARY, CONSOLE_STATE, HOLD_LOCK, CONTROL_EVENT, RESIZE_CONSOLE
     if len(sys.argv) != 3:
         print("usage: test_console.py PATH-TO-ZORBIX.EXE HELPERS-DIRECTORY", file=sys.stderr)
         return 2
@@ -409,6 +444,7 @@ def main():
     CONSOLE_STATE = os.path.join(os.path.abspath(sys.argv[2]), "console_state.exe")
     HOLD_LOCK = os.path.join(os.path.abspath(sys.argv[2]), "hold_lock.exe")
     CONTROL_EVENT = os.path.join(os.path.abspath(sys.argv[2]), "control_event.exe")
+    RESIZE_CONSOLE = os.path.join(os.path.abspath(sys.argv[2]), "resize_console.exe")
     if shutil.which("wine") is None and os.environ.get("CI") != "true":
         print("skip: wine is not installed")
         return SKIPPED

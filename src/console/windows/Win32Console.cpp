@@ -114,10 +114,38 @@ bool scrollUp(int lines, Geometry& g) {
   return true;
 }
 
+namespace {
+
+// Blanks the window's cells in the console's own colours (its current attributes, which
+// the program never changes: its cells carry their own).
+bool eraseWindow(const Geometry& g) {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(out, &info)) return false;
+  bool ok = true;
+  for (int row = 0; row < g.rows; ++row) {
+    const COORD at{static_cast<SHORT>(g.left), static_cast<SHORT>(g.top + row)};
+    DWORD done = 0;
+    ok = FillConsoleOutputCharacterW(out, L' ', static_cast<DWORD>(g.columns), at, &done) != 0 && ok;
+    ok = FillConsoleOutputAttribute(out, info.wAttributes, static_cast<DWORD>(g.columns), at, &done) != 0 && ok;
+  }
+  return ok;
+}
+
+}  // namespace
+
 bool writeFrame(const CellFrame& frame, Geometry& g) {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   bool ok = true;
+  if (frame.erase) ok = eraseWindow(g) && ok;
   if (frame.scrolls > 0) ok = scrollUp(frame.scrolls, g) && ok;
+  if (!frame.message.empty()) {
+    // ASCII: each byte is its character. Written over the erased cells, their colours kept.
+    const std::wstring message(frame.message.begin(), frame.message.end());
+    DWORD done = 0;
+    ok = WriteConsoleOutputCharacterW(out, message.data(), static_cast<DWORD>(message.size()),
+                                      COORD{static_cast<SHORT>(g.left), static_cast<SHORT>(g.top)}, &done) != 0 && ok;
+  }
   std::vector<CHAR_INFO> buffer;
   for (const CellBlock& block : frame.blocks) {
     buffer.resize(block.cells.size());

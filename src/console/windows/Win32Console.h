@@ -35,7 +35,7 @@ void enterCalculatorMode();
 void restoreConsole();
 
 // Writes a frame to the window at geometry (the geometry follows the window when the
-// frame scrolls it). False when the console refused a write.
+// frame scrolls it). The frame's message is ASCII. False when the console refused a write.
 bool writeFrame(const CellFrame& frame, Geometry& geometry);
 // Scrolls the window's contents up by lines rows, through line feeds on its bottom row,
 // and leaves the cursor at its start.
