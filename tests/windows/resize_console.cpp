@@ -10,11 +10,10 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <string>
+
+#include "ChildProgram.h"
 
 namespace {
-
-BOOL WINAPI keepRunning(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
 
 // The window must fit in the buffer at every step: a smaller size shrinks the window
 // first, a larger one grows the buffer first.
@@ -40,18 +39,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  SetConsoleCtrlHandler(keepRunning, TRUE);
-  std::string line;
-  for (int i = 2; i < argc; ++i) {
-    if (i > 2) line += ' ';
-    line += '"';
-    line += argv[i];
-    line += '"';
-  }
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
+  SetConsoleCtrlHandler(child_program::keepRunning, TRUE);
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+  if (!child_program::start(argc, argv, 2, process)) {
     std::fprintf(stderr, "resize_console: cannot run %s\n", argv[2]);
     return 2;
   }
@@ -66,7 +56,5 @@ int main(int argc, char** argv) {
     DeleteFileA(argv[1]);
     resize(out, columns, rows);
   }
-  DWORD status = 2;
-  GetExitCodeProcess(process.hProcess, &status);
-  return static_cast<int>(status);
+  return child_program::exitStatus(process.hProcess);
 }
