@@ -14,9 +14,9 @@ the program as a buffer-size record. A program that wine's cmd runs after its ow
 output starts where that output left the cursor.
 
 Usage: test_console.py PATH-TO-ZORBIX.EXE HELPERS-DIRECTORY (where console_state.exe,
-hold_lock.exe, control_event.exe and resize_console.exe are), with WINEPREFIX set to a prefix made beforehand. Prints one line per
-case and "N passed, M failed, K skipped". Without wine the cases are skipped (exit status
-77), unless CI is "true": then they fail.
+hold_lock.exe, control_event.exe and resize_console.exe are), with WINEPREFIX set to a
+prefix made beforehand. Prints one line per case and "N passed, M failed, K skipped".
+Without wine the cases are skipped (exit status 77), unless CI is "true": then they fail.
 """
 
 import os
@@ -232,7 +232,7 @@ def set_size(pane, columns, rows):
 
 def shows_too_small(columns, rows):
     """A predicate: the console's window (the pane's top left columns x rows) shows the
-    message alone on its first row, the cursor below it."""
+    message alone on its first row."""
     def predicate(screen):
         return (screen[0][:columns].rstrip() == TOO_SMALL
                 and all(r[:columns].strip() == "" for r in screen[1:rows]))

@@ -11,7 +11,6 @@ namespace {
 constexpr DWORD kLastWaitMs = 4000;  // Windows allows a closing console's handler about 5 s
 
 std::atomic<Event> firstEvent{Event::None};
-std::atomic<bool> finishedOnce{false};
 std::atomic<int> finalStatus{0};
 HANDLE wake = nullptr;      // set on an event
 HANDLE allDone = nullptr;   // set by finished()
@@ -70,7 +69,8 @@ int statusOf(Event event) {
 HANDLE wakeEvent() { return wake; }
 
 void finished(int status) {
-  if (finishedOnce.exchange(true)) return;  // the first status given stands
+  static std::atomic<bool> once{false};
+  if (once.exchange(true)) return;  // the first status given stands
   finalStatus.store(status);
   if (allDone != nullptr) ::SetEvent(allDone);
 }

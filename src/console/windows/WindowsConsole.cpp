@@ -97,7 +97,6 @@ int WindowsConsole::finish(int status) {
   if (!s.cells->tooSmall() && s.screen->whereY() > s.geometry.rows) {
     win32::scrollUp(s.screen->whereY() - s.geometry.rows, s.geometry);
   }
-  // The report goes out while the console still reads bytes as UTF-8.
   if (const std::string& report = s.console->report(); !report.empty()) win32::writeError(report + "\n");
   win32::restoreConsole();
   control::finished(status);
