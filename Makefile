@@ -221,7 +221,7 @@ test-windows: windows $(WIN_BUILD)/wineprefix/system.reg
 
 # The console back end end to end: zorbix.exe on wine's console in tmux panes.
 e2e-windows: windows $(WIN_BUILD)/wineprefix/system.reg
-	cmake --build $(WIN_BUILD) -j $(JOBS) --target console_state hold_lock
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target console_state hold_lock control_event resize_console
 	$(WINE_ENV) JOBS=$(JOBS) python3 tests/windows/test_console.py $(WIN_BUILD)/zorbix.exe \
 	  $(WIN_BUILD)/tests
 

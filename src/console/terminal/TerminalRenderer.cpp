@@ -70,10 +70,11 @@ void TerminalRenderer::resize(int rows, int columns) {
   cursorRow_ = 0;
 }
 
-std::string TerminalRenderer::tooSmallMessage() const {
-  return "zorbix: window too small, " + std::to_string(minColumns_) + "x" +
-         std::to_string(minRows_) + " needed";
+std::string windowTooSmallMessage(int minColumns, int minRows) {
+  return "zorbix: window too small, " + std::to_string(minColumns) + "x" + std::to_string(minRows) + " needed";
 }
+
+std::string TerminalRenderer::tooSmallMessage() const { return windowTooSmallMessage(minColumns_, minRows_); }
 
 // Erases the whole screen: row 1, then from row 2 to the end.
 void TerminalRenderer::eraseScreen(std::string& out) {

@@ -27,8 +27,6 @@
 namespace zorbix::console {
 namespace {
 
-constexpr int kMinColumns = 75;  // the panel's width
-constexpr int kMinRows = 24;     // the panel's 23 rows and the line below it
 constexpr int kCursorQueryMs = 500;
 
 }  // namespace
@@ -60,10 +58,10 @@ TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd), input(i
   KeyModes modes;
   if (outTerminal) {
     tty::Size size;
-    if (!tty::windowSize(out, size)) size = {kMinRows, 80};  // no size known: assume the least
-    if (size.columns < kMinColumns || size.rows < kMinRows) {
-      problem = "terminal too small: " + std::to_string(kMinColumns) + "x" +
-                std::to_string(kMinRows) + " needed, this one is " +
+    if (!tty::windowSize(out, size)) size = {kMinWindowRows, 80};  // no size known: assume the least
+    if (size.columns < kMinWindowColumns || size.rows < kMinWindowRows) {
+      problem = "terminal too small: " + std::to_string(kMinWindowColumns) + "x" +
+                std::to_string(kMinWindowRows) + " needed, this one is " +
                 std::to_string(size.columns) + "x" + std::to_string(size.rows);
       screen = std::make_unique<ScreenModel>();
     } else {
@@ -93,8 +91,8 @@ TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd), input(i
       options.charset = localeCharset();
       options.cursorCol = col;
       options.cursorRow = row;
-      options.minColumns = kMinColumns;
-      options.minRows = kMinRows;
+      options.minColumns = kMinWindowColumns;
+      options.minRows = kMinWindowRows;
       options.drawsCursor = modes.drawsCursor;
       renderer = std::make_unique<TerminalRenderer>(options);
     }
