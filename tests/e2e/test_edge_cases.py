@@ -96,9 +96,15 @@ DISPLAYS = [
     (F8 + "0c", "1"),
     # "#" on a shown result negates x itself.
     ("3k#*3=", "-1"),                  # -0.999999999999999999
-    ("10^40=k#k", "-1.00000000000000000E+0040"),  # DIV/0 Error
+    ("10^40=k#k", "1.00000000000000000E+0040"),   # DIV/0 Error; "#" on "0" keeps x
     ("2.5#3", "-2.53"),                # a typed entry: as before
     ("5/2=#3", "-2.53"),
+    # "#" on a value shown as "0" (too small to show) changes nothing, x included; on one
+    # shown as "-0" it changes the sign.
+    ("40#G#", "0"),                    # -0
+    ("40#G#*40G=", "1"),               # -1
+    ("0-40#G=", "-0"),
+    ("0-40#G=#*40G=", "1"),            # 0 (the shown "0" read back)
     # "#" makes the shown result the entry: a second point or colon is refused.
     ("1.5+1=#.5=", "-2.55"),           # 0 (the entry -2.5.5)
     (F7 + "1:30+0:15=#:=", "-1:45"),   # 0:00 (the entry -1.45:)
