@@ -161,6 +161,34 @@ TEST(TerminalKeys, TerminatingSignalWhileWaitingClosesWithItsStatus) {
   }
 }
 
+// A terminating signal that came while the program was busy between two waits (the
+// signals blocked), with the pipe closed right after it: the wait finds the end of the
+// input at once, and the signal still wins over that end. Before, the input ended with 0
+// and the signal stayed pending.
+TEST(TerminalKeys, RegressionASignalPendingAtTheEndOfInputWins) {
+  struct Case {
+    int signo;
+    const char* name;
+    int status;
+  };
+  for (const Case& c : {Case{SIGINT, "SIGINT", 130}, Case{SIGTERM, "SIGTERM", 143}}) {
+    const int result = inChild(
+        [&c](int readyFd) {
+          ::signal(SIGINT, SIG_DFL);
+          console::tty::installSignalHandlers(-1);
+          Pipe input;
+          console::tty::DescriptorSource source(input.read);
+          TerminalKeys keys(source);
+          ::raise(c.signo);  // blocked outside the wait: it stays pending
+          input.closeWrite();
+          [[maybe_unused]] ssize_t n = ::write(readyFd, "r", 1);
+          return nextKey(keys) == kClosed ? keys.closedStatus() : 1;
+        },
+        0);
+    EXPECT_EQ(result, c.status) << c.name;
+  }
+}
+
 TEST(TerminalKeys, ResizeWhileWaitingIsReportedAndReadingGoesOn) {
   const int result = inChild(
       [](int readyFd) {

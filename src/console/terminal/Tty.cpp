@@ -160,6 +160,27 @@ sigset_t watchedSignals() {
   return set;
 }
 
+bool watchedSignalPending() {
+  sigset_t pending;
+  if (::sigpending(&pending) != 0) return false;
+  for (int signo : kTerminating) {
+    if (sigismember(&pending, signo) == 1) return true;
+  }
+  return sigismember(&pending, SIGWINCH) == 1 || sigismember(&pending, SIGCONT) == 1;
+}
+
+// A watched signal that came while it was blocked is still pending when the wait finds the
+// input ready at once (bytes, or the end of a pipe closed right after the signal): the
+// wait lets the signals in only when it has to sleep. Unblocking them for a moment lets in
+// what is pending, each round at least one (an ignored one is discarded); there are six.
+void takePendingSignals(const sigset_t& waitMask) {
+  for (int round = 0; round < 6 && watchedSignalPending(); ++round) {
+    sigset_t blocked;
+    ::pthread_sigmask(SIG_SETMASK, &waitMask, &blocked);
+    ::pthread_sigmask(SIG_SETMASK, &blocked, nullptr);
+  }
+}
+
 }  // namespace
 
 bool windowSize(int fd, Size& size) {
@@ -263,7 +284,12 @@ Wait waitForInput(int fd, int timeoutMs, bool wakeOnDisturbance) {
                             gWaitMaskSet ? &gWaitMask : &current);
 #endif
   const int error = errno;
-  if (ready > 0) return Wait::Ready;  // data, a hang-up or an error: the read tells which
+  if (ready > 0) {
+    // A terminating signal sent before the input ended wins over that end.
+    takePendingSignals(gWaitMaskSet ? gWaitMask : current);
+    if (gTerminating != 0) return Wait::Interrupted;
+    return Wait::Ready;  // data, a hang-up or an error: the read tells which
+  }
   if (ready == 0) return Wait::Timeout;
   if (error == EINTR) return Wait::Interrupted;
   return Wait::Ready;
