@@ -238,6 +238,37 @@ TEST(TerminalKeys, WaitingAsideKeepsTheKeysAndEndsOnCtrlCOrCtrlBackslash) {
   }
 }
 
+// Beyond the 4,096 kept keys the wait goes on reading: further keys are dropped, but a
+// Ctrl+C or a Ctrl+\ still ends it. Before, it stopped reading, and such a key was never
+// seen while the wait lasted.
+TEST(TerminalKeys, RegressionWaitingAsideSeesTheEndingKeysBeyondTheKeptOnes) {
+  const std::string digits(5000, '1');
+  struct Case {
+    const char* name;
+    std::string after;  // sent after the digits
+    Key last;           // the last key the key loop reads, after the kept digits
+  };
+  const Case cases[] = {
+      {"Ctrl+C", "2\x03", character(3)},
+      {"Ctrl+\\", "2\x1c", {Key::Kind::Break, 0}},
+  };
+  for (const Case& c : cases) {
+    Pipe pipe;
+    console::tty::DescriptorSource source(pipe.read);
+    TerminalKeys keys(source);
+    ASSERT_TRUE(pipe.send(digits + c.after)) << c.name;
+    int waits = 0;
+    while (keys.waitAside(10) && waits < 100) ++waits;
+    EXPECT_LT(waits, 100) << c.name << ": the wait never ended";
+    pipe.closeWrite();
+    int kept = 0;
+    Key key;
+    while ((key = nextKey(keys)) == character('1')) ++kept;
+    EXPECT_EQ(kept, 4096) << c.name;  // the "2" and the digits beyond are dropped
+    EXPECT_EQ(key, c.last) << c.name;
+  }
+}
+
 TEST(TerminalKeys, WaitingAsideEndsOnATerminatingSignal) {
   const int result = inChild(
       [](int readyFd) {

@@ -217,8 +217,9 @@ class OtherLockHolder:
             return f.read()
 
 
-def waiting_save_ends(how, want_status, typed=""):
-    """F2 waits for the lock another program holds; `how` ends the program meanwhile."""
+def waiting_save_ends(how, want_status, typed="", display=None):
+    """F2 waits for the lock another program holds; `how` ends the program meanwhile. The
+    keys typed meanwhile show at the end (or display, where they do not all fit)."""
     def case():
         with Pane([BINARY]) as pane:
             started(pane)
@@ -236,8 +237,9 @@ def waiting_save_ends(how, want_status, typed=""):
                 check(holder.content() == b"earlier\r\n", "file changed: %r" % holder.content())
                 if typed:
                     rows = pane.screen()
-                    check(shown(rows) == typed, "display %r, want the keys typed meanwhile %r"
-                          % (shown(rows), typed))
+                    want = display if display is not None else typed
+                    check(shown(rows) == want, "display %r, want the keys typed meanwhile %r"
+                          % (shown(rows), want))
             finally:
                 holder.stop()
     return case
@@ -276,6 +278,13 @@ CASES = ([("display: %r" % keys, display_case(keys, want)) for keys, want in DIS
      waiting_save_ends(lambda pane: pane.keys("C-c"), 0, typed="12")),
     ("lock held elsewhere: Ctrl+\\ ends the waiting save (255)",
      waiting_save_ends(lambda pane: pane.keys("C-\\"), 255)),
+    # More keys than are kept (4,096): the wait still reads, and sees the Ctrl+C or
+    # Ctrl+\ after them. Before, it stopped reading, and the save was made once the lock
+    # was released after all.
+    ("lock held elsewhere: 5,000 keys typed meanwhile, then Ctrl+C",
+     waiting_save_ends(lambda pane: pane.keys("C-c"), 0, typed="1" * 5000, display="1" * 63)),
+    ("lock held elsewhere: 5,000 keys typed meanwhile, then Ctrl+\\",
+     waiting_save_ends(lambda pane: pane.keys("C-\\"), 255, typed="1" * 5000, display="1" * 63)),
     ("lock held elsewhere: the save goes on once it is released", waiting_save_goes_on_once_released),
 ])
 
