@@ -880,6 +880,46 @@ TEST(RendererCursor, TheCellUnderTheCursorIsShownReversed) {
   EXPECT_EQ(vt.at(19, 4).glyph, "r");  // "DIV/0 Error" is whole again under the cursor
 }
 
+// Before a stop the cursor goes, from wherever it stands, to the line below the panel,
+// where every way out leaves it, so that the shell's lines do not cover the panel; while
+// the window is too small, to the line below the message.
+TEST(RendererStop, TheCursorGoesBelowTheDrawing) {
+  struct Case {
+    int rows;
+    int startRow;
+  };
+  for (const Case c : {Case{25, 1}, Case{25, 10}, Case{24, 1}, Case{40, 5}}) {
+    const std::string where = std::to_string(c.rows) + " rows, from row " + std::to_string(c.startRow);
+    testing_support::CalcHarness calc{std::max(25, c.rows), 1, c.startRow};
+    TerminalRenderer renderer(optionsFor(c.rows, 80, 1, c.startRow));
+    Vt vt(c.rows, 80);
+    vt.setCursor(1, c.startRow);
+    vt.feed(renderer.render(calc.screen));
+    vt.setCursor(40, 3);  // anywhere: a stop may come in the middle of a render
+    vt.feed(renderer.toRowBelowDrawing(calc.screen));
+    ASSERT_TRUE(vt.errors().empty()) << where << ": " << vt.errors().front();
+    EXPECT_EQ(vt.col(), 1) << where;
+    EXPECT_EQ(vt.row(), calc.displayRow() + 20) << where;
+  }
+  testing_support::CalcHarness calc{25, 1, 1};
+  TerminalRenderer::Options options = optionsFor(25, 80, 1, 1);
+  options.minColumns = 75;
+  options.minRows = 24;
+  TerminalRenderer renderer(options);
+  renderer.render(calc.screen);
+  renderer.resize(25, 60);
+  renderer.render(calc.screen);
+  EXPECT_EQ(renderer.toRowBelowDrawing(calc.screen), "\x1b[2H");
+  // A drawing down to the terminal's last row: a line feed brings the line below in.
+  ScreenModel screen(24, 1, 1);
+  TerminalRenderer full(optionsFor(24, 80, 1, 1));
+  EXPECT_EQ(full.toRowBelowDrawing(screen), "");  // nothing drawn
+  screen.gotoXY(1, 24);
+  screen.write("x");
+  full.render(screen);
+  EXPECT_EQ(full.toRowBelowDrawing(screen), "\x1b[24H\r\n");
+}
+
 TEST(RendererRepaint, ReleaseResetsAttributesOnlyWhenSet) {
   ScreenModel model(25, 1, 1);
   TerminalRenderer renderer(optionsFor(25, 80, 1, 1));

@@ -54,6 +54,7 @@ struct TerminalSession::Impl {
   std::unique_ptr<TerminalKeys> keys;
   std::unique_ptr<Console> console;
   int outputError = 0;  // the errno of the write of the screen that failed, or 0
+  std::string stopBytes;  // what a stop sends now (see tty::setStopBytes)
   bool finished = false;
 };
 
@@ -127,6 +128,12 @@ void TerminalSession::Impl::show(bool release) {
     if (!renderer->tooSmall()) {
       for (int row = renderer->rows(); row < screen->whereY(); ++row) bytes += "\r\n";
     }
+  }
+  // A stop puts the cursor below the drawing; at the end it goes there anyway.
+  std::string below = release ? std::string() : renderer->toRowBelowDrawing(*screen);
+  if (below != stopBytes) {
+    stopBytes = std::move(below);
+    tty::setStopBytes(stopBytes);
   }
   send(bytes);
 }
