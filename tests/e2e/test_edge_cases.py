@@ -111,6 +111,11 @@ DISPLAYS = [
     # An entry longer than the field: the sign stays, "«" shows the cut.
     ("1" * 63 + "#", "-«" + "1" * 61),          # 63 ones: looked positive
     ("1" * 63 + ".", "«" + "1" * 61 + "."),     # 62 ones and the point: one lost
+    # As the README says: the point counts among the 63 characters; a negative value too
+    # small to show appears as -0; Ctrl+Z (byte 26) does nothing.
+    ("1" * 62 + ".5", "1" * 62 + "."),
+    ("1/3#^41=", "-0"),
+    ("5\x1a6", "56"),
     # Time: no ":60" where the digits run out.
     (F7 + "12345678901234567:30+0:29=", "12345678901234568:00"),  # 12345678901234567:60
     (F7 + "12345678901234567:30#-0:29=", "-12345678901234568:00"),
