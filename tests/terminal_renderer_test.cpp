@@ -355,6 +355,14 @@ TerminalRenderer::Options optionsFor(int rows, int cols, int col, int row,
   return o;
 }
 
+// The same, for the program's drawing, which needs 75x24: a smaller window shows the message.
+TerminalRenderer::Options panelOptionsFor(int rows, int cols, int col, int row) {
+  TerminalRenderer::Options o = optionsFor(rows, cols, col, row);
+  o.minColumns = 75;
+  o.minRows = 24;
+  return o;
+}
+
 // ---------------------------------------------------------------------------------------
 // The panel drawn from various places on various terminals.
 
@@ -778,10 +786,7 @@ TEST(RendererRepaint, AfterAResizeTheRowsBelowTheDrawingAreErasedOnce) {
 // and nothing else. The key pressed meanwhile is on it.
 TEST(RendererRepaint, AWindowTooSmallShowsAMessageThenTheWholeDrawingAgain) {
   testing_support::CalcHarness calc{25, 1, 10};
-  TerminalRenderer::Options options = optionsFor(25, 80, 1, 10);
-  options.minColumns = 75;
-  options.minRows = 24;
-  TerminalRenderer renderer(options);
+  TerminalRenderer renderer(panelOptionsFor(25, 80, 1, 10));
   renderer.render(calc.screen);
   const std::string message = renderer.tooSmallMessage();
   EXPECT_EQ(message, "zorbix: window too small, 75x24 needed");
@@ -902,10 +907,7 @@ TEST(RendererStop, TheCursorGoesBelowTheDrawing) {
     EXPECT_EQ(vt.row(), calc.displayRow() + 20) << where;
   }
   testing_support::CalcHarness calc{25, 1, 1};
-  TerminalRenderer::Options options = optionsFor(25, 80, 1, 1);
-  options.minColumns = 75;
-  options.minRows = 24;
-  TerminalRenderer renderer(options);
+  TerminalRenderer renderer(panelOptionsFor(25, 80, 1, 1));
   renderer.render(calc.screen);
   renderer.resize(25, 60);
   renderer.render(calc.screen);
