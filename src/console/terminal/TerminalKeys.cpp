@@ -4,6 +4,14 @@
 #include <algorithm>
 
 namespace zorbix::console {
+namespace {
+
+// Ctrl+\ (Ctrl+Break) and Ctrl+C: the keys that end the program whatever waits.
+bool endsProgram(const DosKey& key) {
+  return key.kind == DosKey::Kind::Break || (key.kind == DosKey::Kind::Char && key.code == 3);
+}
+
+}  // namespace
 
 bool TerminalKeys::poll(Key& key) {
   for (;;) {
@@ -46,15 +54,6 @@ void TerminalKeys::wait() {
       break;
   }
 }
-
-namespace {
-
-// Ctrl+\ (Ctrl+Break) and Ctrl+C: the keys that end the program whatever waits.
-bool endsProgram(const DosKey& key) {
-  return key.kind == DosKey::Kind::Break || (key.kind == DosKey::Kind::Char && key.code == 3);
-}
-
-}  // namespace
 
 bool TerminalKeys::waitAside(int milliseconds) {
   if (endWaiting()) return false;
