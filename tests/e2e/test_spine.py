@@ -489,7 +489,8 @@ def stop_under_bash():
         lines = [i for i, row in enumerate(rows) if "Stopped" in row]
         return bool(lines) and any(row.startswith(prompt) for row in rows[lines[0] + 1:])
 
-    with Pane(["bash", "--norc", "--noprofile", "-i"], height=40) as pane:
+    # No history: the commands typed here are not written to the user's.
+    with Pane(["bash", "--norc", "--noprofile", "+o", "history", "-i"], height=40) as pane:
         prompt = pane.wait_for(lambda rows: rows[0].strip() != "", "bash's prompt")[0]
         pane.text(BINARY)
         pane.keys("Enter")
