@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "console/screen/ScreenText.h"
 #include "console/terminal/Escapes.h"
@@ -23,6 +24,7 @@
 #include "console/terminal/TerminalQueries.h"
 #include "console/terminal/TerminalRenderer.h"
 #include "console/terminal/Tty.h"
+#include "system/posix/WriteAll.h"
 
 namespace zorbix::console {
 namespace {
@@ -36,6 +38,8 @@ struct TerminalSession::Impl {
 
   // Renders the model and sends it in one write; with release also the reset for the shell.
   void show(bool release = false);
+  // Writes bytes of the screen; once a write failed, nothing more is written.
+  void send(std::string_view bytes);
   // A resize or a continue after a stop: what the terminal shows is no longer known.
   void disturbed();
 
@@ -47,7 +51,8 @@ struct TerminalSession::Impl {
   std::unique_ptr<TerminalRenderer> renderer;  // none when the output is no terminal
   std::unique_ptr<TerminalKeys> keys;
   std::unique_ptr<Console> console;
-  bool outputBroken = false;
+  int outputError = 0;  // the errno of the write of the screen that failed, or 0
+  std::string stopBytes;  // what a stop sends now (see tty::setStopBytes)
   bool finished = false;
 };
 
@@ -106,8 +111,12 @@ TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd), input(i
   console = std::make_unique<Console>(*screen, [this] { show(); });
 }
 
+void TerminalSession::Impl::send(std::string_view bytes) {
+  if (outputError == 0 && !bytes.empty()) outputError = posix::writeAll(out, bytes);
+}
+
 void TerminalSession::Impl::show(bool release) {
-  if (!renderer || outputBroken) return;
+  if (!renderer || outputError != 0) return;
   std::string bytes = renderer->render(*screen, release);
   if (release) {
     bytes += renderer->release();
@@ -118,7 +127,13 @@ void TerminalSession::Impl::show(bool release) {
       for (int row = renderer->rows(); row < screen->whereY(); ++row) bytes += "\r\n";
     }
   }
-  if (!bytes.empty() && !tty::writeAll(out, bytes)) outputBroken = true;
+  // A stop puts the cursor below the drawing; at the end it goes there anyway.
+  std::string below = release ? std::string() : renderer->toRowBelowDrawing(*screen);
+  if (below != stopBytes) {
+    stopBytes = std::move(below);
+    tty::setStopBytes(stopBytes);
+  }
+  send(bytes);
 }
 
 void TerminalSession::Impl::disturbed() {
@@ -135,7 +150,7 @@ TerminalSession::TerminalSession(int inFd, int outFd) : impl_(std::make_unique<I
 
 TerminalSession::~TerminalSession() {
   if (impl_->finished) return;
-  if (impl_->renderer && !impl_->outputBroken) tty::writeAll(impl_->out, impl_->renderer->release());
+  if (impl_->renderer) impl_->send(impl_->renderer->release());
   tty::restoreTerminal();
 }
 
@@ -158,11 +173,18 @@ int TerminalSession::finish(int status) {
   if (s.renderer) {
     s.show(true);
   } else {
-    tty::writeAll(s.out, screenText(*s.screen));
+    s.send(screenText(*s.screen));
   }
   tty::restoreTerminal();
   if (const std::string& report = s.console->report(); !report.empty()) {
     tty::writeAll(STDERR_FILENO, report + "\n");
+  }
+  // A screen that could not be written is a failure too, with its errno as the status, as
+  // for the results file; an earlier cause of the end keeps its own status.
+  if (s.outputError != 0) {
+    tty::writeAll(STDERR_FILENO, std::string("zorbix: cannot write the screen: ") +
+                                     std::strerror(s.outputError) + "\n");
+    if (status == 0) status = s.outputError;
   }
   return status;
 }

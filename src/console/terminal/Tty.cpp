@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -31,6 +32,11 @@ volatile std::sig_atomic_t gModesOnLength = 0;
 volatile std::sig_atomic_t gModesOffLength = 0;
 volatile std::sig_atomic_t gModesFd = -1;
 volatile std::sig_atomic_t gModesActive = 0;
+// The bytes sent before a stop (see setStopBytes), in two buffers: the one a handler may
+// read is never written, so it always finds whole bytes.
+char gStopBytes[2][64];
+volatile std::sig_atomic_t gStopLength[2] = {0, 0};
+volatile std::sig_atomic_t gStopBuffer = 0;
 // The signal mask while waiting for input. The watched signals stay blocked everywhere
 // else, so looking at the flags and then waiting needs no mask change of its own.
 sigset_t gWaitMask;
@@ -107,8 +113,9 @@ bool stopIsDiscarded() {
   return ::getpgrp() == session || ::getsid(::getppid()) != session;
 }
 
-// A stop from outside (Ctrl+Z itself arrives as a byte): cooked mode while stopped. A stop
-// that nobody could continue is ignored, and the terminal stays as it is.
+// A stop from outside (Ctrl+Z itself arrives as a byte): cooked mode while stopped, and
+// the cursor where the shell's lines do not cover the panel. A stop that nobody could
+// continue is ignored, and the terminal stays as it is.
 extern "C" void onStop(int) {
   const int savedErrno = errno;
   if (stopIsDiscarded()) {
@@ -116,6 +123,10 @@ extern "C" void onStop(int) {
     return;
   }
   restoreFromHandler();
+  if (const int buffer = gStopBuffer; gResetFd >= 0 && gStopLength[buffer] > 0) {
+    [[maybe_unused]] ssize_t ignored =
+        ::write(gResetFd, gStopBytes[buffer], static_cast<std::size_t>(gStopLength[buffer]));
+  }
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
@@ -158,6 +169,27 @@ sigset_t watchedSignals() {
   sigaddset(&set, SIGWINCH);
   sigaddset(&set, SIGCONT);
   return set;
+}
+
+bool watchedSignalPending() {
+  sigset_t pending;
+  if (::sigpending(&pending) != 0) return false;
+  for (int signo : kTerminating) {
+    if (sigismember(&pending, signo) == 1) return true;
+  }
+  return sigismember(&pending, SIGWINCH) == 1 || sigismember(&pending, SIGCONT) == 1;
+}
+
+// A watched signal that came while it was blocked is still pending when the wait finds the
+// input ready at once (bytes, or the end of a pipe closed right after the signal): the
+// wait lets the signals in only when it has to sleep. Unblocking them for a moment lets in
+// what is pending, each round at least one (an ignored one is discarded); there are six.
+void takePendingSignals(const sigset_t& waitMask) {
+  for (int round = 0; round < 6 && watchedSignalPending(); ++round) {
+    sigset_t blocked;
+    ::pthread_sigmask(SIG_SETMASK, &waitMask, &blocked);
+    ::pthread_sigmask(SIG_SETMASK, &blocked, nullptr);
+  }
 }
 
 }  // namespace
@@ -226,6 +258,15 @@ void setKeyModes(int fd, std::string_view on, std::string_view off) {
   keyModesOn();
 }
 
+void setStopBytes(std::string_view bytes) {
+  if (bytes.size() >= sizeof gStopBytes[0]) bytes = {};
+  const int next = 1 - gStopBuffer;
+  bytes.copy(gStopBytes[next], bytes.size());
+  gStopLength[next] = static_cast<std::sig_atomic_t>(bytes.size());
+  std::atomic_signal_fence(std::memory_order_release);  // the bytes before the switch
+  gStopBuffer = next;
+}
+
 void restoreTerminal() {
   keyModesOff();
   const int fd = gRawFd;
@@ -263,7 +304,12 @@ Wait waitForInput(int fd, int timeoutMs, bool wakeOnDisturbance) {
                             gWaitMaskSet ? &gWaitMask : &current);
 #endif
   const int error = errno;
-  if (ready > 0) return Wait::Ready;  // data, a hang-up or an error: the read tells which
+  if (ready > 0) {
+    // A terminating signal sent before the input ended wins over that end.
+    takePendingSignals(gWaitMaskSet ? gWaitMask : current);
+    if (gTerminating != 0) return Wait::Interrupted;
+    return Wait::Ready;  // data, a hang-up or an error: the read tells which
+  }
   if (ready == 0) return Wait::Timeout;
   if (error == EINTR) return Wait::Interrupted;
   return Wait::Ready;

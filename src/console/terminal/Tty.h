@@ -43,6 +43,11 @@ bool enterRawMode(int fd);
 // continue `on` again. Each at most 63 bytes (longer ones are not sent at all).
 void setKeyModes(int fd, std::string_view on, std::string_view off);
 
+// Bytes sent to the terminal output before a stop, after the attribute reset: where the
+// cursor goes for the shell's lines while the program is stopped (below the panel, as on
+// every way out). At most 63 bytes (longer ones are not sent at all); empty: none.
+void setStopBytes(std::string_view bytes);
+
 // Back to the key modes and the settings raw mode replaced; does nothing for what is off.
 void restoreTerminal();
 

@@ -56,11 +56,12 @@ void deleteLast(Calculator& calc) {
 void toggleSign(Calculator& calc) {
   CalcState& s = calc.state;
   if (!entryTyped(s)) {
-    // A shown result: x itself is negated and shown, not its rounded text read back. A
-    // zero stays zero; digits typed next are appended to the shown text.
-    s.x = s.x == 0 ? 0 : -s.x;
+    // A shown result: x itself is negated and shown, not its rounded text read back; digits
+    // typed next are appended to the shown text. A value shown as "0" (zero, or too small
+    // to show) changes nothing, x included: it is shown again and stays what it was.
+    if (decimalDisplayText(s.x) != "0") s.x = -s.x;
     showDecimal(calc, s.x);
-    s.pufferShowsX = s.puffer != "0";
+    s.pufferShowsX = true;
     // The text is the entry now: a separator may be typed only where it has none yet.
     s.sepAllowed = s.puffer.find_first_of(".:") == std::string::npos;
     return;
