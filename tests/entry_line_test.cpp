@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "entry/display/Display.h"
+#include "display/Display.h"
 #include "support/CalcHarness.h"
 #include "support/RealForTests.h"
 #include "support/RealLiteral.h"

@@ -16,7 +16,7 @@
 
 #include "console/screen/KeyInput.h"
 #include "console/terminal/TerminalKeys.h"
-#include "console/terminal/Tty.h"
+#include "console/posix/Tty.h"
 #include "support/Pipe.h"
 #include "support/PrintKey.h"
 

@@ -13,7 +13,7 @@
 
 #include "console/windows/ControlEvents.h"
 #include "console/windows/WindowsSession.h"
-#include "shell/loop/KeyLoop.h"
+#include "loop/KeyLoop.h"
 
 namespace {
 
