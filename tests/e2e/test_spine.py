@@ -353,7 +353,10 @@ def too_small_and_back(width, height):
             check(pane.cursor() == (1, 2), "cursor at %r, want the row below the message" % (pane.cursor(),))
             pane.text("3")
             pane.tmux("resize-window", "-t", "t", "-x", "80", "-y", "25")
-            rows = pane.wait_for(lambda rows: rows[3].endswith("123 │ │"), "the panel back, with 123")
+            # The whole panel, not only its display row: the repaint may still be arriving.
+            rows = pane.wait_for(lambda rows: rows[3].endswith("123 │ │") and all(
+                rows[i] == want for i, want in enumerate(AT_START) if i + 1 != DISPLAY),
+                "the panel back, with 123")
             check_rows(rows, AT_START, skip=(DISPLAY,))
             check(not any(r.strip() for r in rows[23:]), "left below the panel: %r" % rows[23:])
             check(all(len(r) <= 75 for r in rows), "left beside the panel:\n" + "\n".join(rows))
