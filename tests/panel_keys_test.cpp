@@ -1,6 +1,6 @@
 // The panel's labels as keys: every label that names a key, read off the drawn panel, with
 // the cells a click takes, and the keys a click gives doing what typing them does.
-#include "shell/panel/PanelKeys.h"
+#include "display/PanelKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -17,11 +17,11 @@ import zlib
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
 PAGE_FILES = {
-    "index.html": "shell/start/web/index.html",
-    "page.css": "shell/start/web/page.css",
-    "page.js": "shell/start/web/page.js",
-    "driver.js": "shell/start/web/driver.js",
-    "manifest.webmanifest": "shell/start/web/manifest.webmanifest",
+    "index.html": "start/web/index.html",
+    "page.css": "start/web/page.css",
+    "page.js": "start/web/page.js",
+    "driver.js": "start/web/driver.js",
+    "manifest.webmanifest": "start/web/manifest.webmanifest",
     "screen.js": "console/web/screen.js",
     "storage.js": "results/web/storage.js",
 }
@@ -103,7 +103,7 @@ def main():
     for name in sorted(files):
         digest.update(name.encode() + b"\0" + files[name])
     cached = ["./"] + sorted(files)
-    with open(os.path.join(SOURCE, "shell/start/web/sw.js"), encoding="utf-8") as f:
+    with open(os.path.join(SOURCE, "start/web/sw.js"), encoding="utf-8") as f:
         worker = f.read()
     worker = worker.replace("@VERSION@", digest.hexdigest()[:16])
     worker = worker.replace("@FILES@", ", ".join(json.dumps(name) for name in cached))

@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "results/ResultsFile.h"
-#include "shell/state/Calculator.h"
+#include "state/Calculator.h"
 
 namespace zorbix::results {
 

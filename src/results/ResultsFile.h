@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/state/Calculator.h"
+#include "state/Calculator.h"
 
 namespace zorbix::results {
 

@@ -20,7 +20,7 @@ def ranks_from_doc(doc):
     for line in open(doc, encoding="utf-8").read().splitlines():
         cells = [c.strip() for c in line.strip().strip("|").split("|")]
         if len(cells) >= 2 and cells[0].isdigit():
-            for folder in re.findall(r"`([a-z]+(?:/[a-z]+)*)`", cells[1]):
+            for folder in re.findall(r"`([a-z]+(?:/[a-z]+)?)`", cells[1]):
                 if folder in ranks:
                     raise SystemExit("folder %s ranked twice" % folder)
                 ranks[folder] = int(cells[0])

@@ -2,7 +2,9 @@
 the same final screen, results file and exit status from both, byte for byte.
 
 The corpus: every key sequence that the end-to-end tests type (read from their sources), and
-a number of random scripts heavy in function keys, angle units, powers, memory and F2.
+a number of random scripts heavy in function keys, angle units, powers, memory and F2. Most
+scripts end by the end of their input, as a user's piped keys do; every tenth ends by Alt+X.
+Before the corpus, each build must end at the end of a short script's input at all.
 
 Usage: compare_builds.py --native PATH (--other 'COMMAND ...' | --wine PATH.exe | --web DIR)
                          [--random N] [--seed S] [--concurrent N]
@@ -52,6 +54,8 @@ KEY_BYTES = {
 # A lone Esc is told from the start of a sequence by a pause: the script is cut there.
 ESCAPE = b"\x1b"
 EXIT = b"\x1bx"  # Alt+X
+ENDS_BY_EXIT = 10  # every tenth script ends by Alt+X, the others by the end of the input
+END_TIMEOUT = 30.0  # for the first script: a start under wine on a loaded machine included
 
 
 def key_bytes(name):
@@ -162,8 +166,9 @@ def random_script(rng):
     return typed_keys("".join(parts))
 
 
-def chunks(tokens):
-    """The bytes of a script, cut after each lone Esc; unknown key names are left out."""
+def chunks(tokens, exit_key=False):
+    """The bytes of a script, cut after each lone Esc, with Alt+X after them if exit_key;
+    unknown key names are left out."""
     out = [b""]
     for kind, value in tokens:
         data = value.encode("cp437", "replace") if kind == "text" else key_bytes(value)
@@ -172,7 +177,8 @@ def chunks(tokens):
         out[-1] += data
         if data == ESCAPE:
             out.append(b"")
-    out[-1] += EXIT
+    if exit_key:
+        out[-1] += EXIT
     return out
 
 
@@ -199,9 +205,10 @@ def web_event(key, **modifiers):
     return event
 
 
-def web_events(tokens):
-    """The script as the browser's key-down events, ended by Alt+X as chunks ends it; key
-    names the browser has no key for are left out, as chunks leaves them."""
+def web_events(tokens, exit_key=False):
+    """The script as the browser's key-down events, with Alt+X after them if exit_key, as
+    chunks gives it; key names the browser has no key for are left out, as chunks leaves
+    them."""
     events = []
     for kind, value in tokens:
         if kind == "text":
@@ -229,7 +236,8 @@ def web_events(tokens):
             events.append(web_event(key, ctrl=True))
         else:
             events.append(web_event(key))
-    events.append(web_event("x", alt=True))
+    if exit_key:
+        events.append(web_event("x", alt=True))
     return [json.dumps(events).encode()]
 
 
@@ -384,19 +392,34 @@ def main():
     # The programs run in directories of their own: paths given relative to here made absolute.
     other = [os.path.abspath(w) if os.path.exists(w) else w for w in shlex.split(args.other)]
 
-    def compare(case):
-        name, tokens = case
-        parts = chunks(tokens)
-        a = run(native, parts, args.timeout)
-        b = run(other, web_events(tokens) if args.web is not None else parts, args.timeout)
+    def both(parts, timeout, events=None):
+        """Both builds on the script: the native one on its bytes, the other on them too,
+        or the web page on events, the same keys as the browser's key events."""
+        a = run(native, parts, timeout)
+        b = run(other, events if args.web is not None else parts, timeout)
         if args.wine is not None:  # line ends aside
             b = (b[0], b[1].replace(b"\r\n", b"\n"), b[2], b[3])
-        return name, parts, a, b
+        return a, b
+
+    # A build that does not end at the end of its input would take the whole timeout on
+    # nearly every script of the corpus: that is found first, and alone.
+    a, b = both([b"2+3="], END_TIMEOUT, web_events([("text", "2+3=")]))
+    if a[0] != 0 or b[0] != 0 or a[1] != b[1]:
+        print("END OF INPUT: keys '2+3=' through a pipe that then closes: native status %r, "
+              "other %r; screens %s" % (a[0], b[0], "the same" if a[1] == b[1] else "differ"))
+        print("0 passed, 1 failed")
+        return 1
+
+    def compare(numbered):
+        index, (name, tokens) = numbered
+        exit_key = index % ENDS_BY_EXIT == 0
+        parts = chunks(tokens, exit_key=exit_key)
+        return (name, parts) + both(parts, args.timeout, web_events(tokens, exit_key=exit_key))
 
     passed = failed = 0
     shown = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        for name, parts, a, b in pool.map(compare, corpus):
+        for name, parts, a, b in pool.map(compare, enumerate(corpus)):
             if a[:3] == b[:3] and a[0] != "timeout":
                 passed += 1
                 continue

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/state/Calculator.h"
+#include "state/Calculator.h"
 
 namespace zorbix::results {
 
