@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "console/screen/ScreenText.h"
+#include "console/screen/WindowSize.h"
 #include "console/terminal/Escapes.h"
 #include "console/posix/LocaleCharset.h"
 #include "console/terminal/TerminalKeys.h"
@@ -63,11 +64,9 @@ TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd), input(i
   KeyModes modes;
   if (outTerminal) {
     tty::Size size;
-    if (!tty::windowSize(out, size)) size = {kMinWindowRows, 80};  // no size known: assume the least
-    if (size.columns < kMinWindowColumns || size.rows < kMinWindowRows) {
-      problem = "terminal too small: " + std::to_string(kMinWindowColumns) + "x" +
-                std::to_string(kMinWindowRows) + " needed, this one is " +
-                std::to_string(size.columns) + "x" + std::to_string(size.rows);
+    if (!tty::windowSize(out, size)) size = {kMinWindowRows, kAssumedColumns};  // no size known: assume the least
+    if (!fitsPanel(size.columns, size.rows)) {
+      problem = tooSmallToStart("terminal", size.columns, size.rows);
       screen = std::make_unique<ScreenModel>();
     } else {
       tty::installSignalHandlers(out);

@@ -7,6 +7,7 @@
 
 #include "console/screen/Cp437.h"
 #include "console/screen/Glyphs.h"
+#include "console/screen/WindowSize.h"
 #include "console/terminal/Escapes.h"
 
 namespace zorbix::console {
@@ -68,10 +69,6 @@ void TerminalRenderer::resize(int rows, int columns) {
   pen_ = -1;
   cursorCol_ = 0;
   cursorRow_ = 0;
-}
-
-std::string windowTooSmallMessage(int minColumns, int minRows) {
-  return "zorbix: window too small, " + std::to_string(minColumns) + "x" + std::to_string(minRows) + " needed";
 }
 
 std::string TerminalRenderer::tooSmallMessage() const { return windowTooSmallMessage(minColumns_, minRows_); }

@@ -12,13 +12,6 @@
 
 namespace zorbix::console {
 
-// The least window the panel needs: its 75 columns, and its 23 rows with the line below it.
-constexpr int kMinWindowColumns = 75;
-constexpr int kMinWindowRows = 24;
-
-// What a window smaller than minColumns x minRows shows while the program runs.
-std::string windowTooSmallMessage(int minColumns, int minRows);
-
 class TerminalRenderer {
  public:
   struct Options {

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "console/screen/Cp437.h"
-#include "console/terminal/TerminalRenderer.h"
+#include "console/screen/WindowSize.h"
 
 namespace zorbix::console {
 namespace {

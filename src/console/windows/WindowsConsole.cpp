@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "console/terminal/TerminalRenderer.h"
+#include "console/screen/WindowSize.h"
 #include "console/windows/ConsoleCells.h"
 #include "console/windows/ConsoleKeys.h"
 #include "console/windows/ControlEvents.h"
@@ -30,12 +30,10 @@ struct WindowsConsole::Impl {
 
 WindowsConsole::Impl::Impl() {
   if (!win32::geometry(geometry)) {
-    geometry = {0, 0, kMinWindowRows, 80, 1, kMinWindowRows};  // assume the least
+    geometry = {0, 0, kMinWindowRows, kAssumedColumns, 1, kMinWindowRows};  // assume the least
   }
-  if (geometry.columns < kMinWindowColumns || geometry.rows < kMinWindowRows) {
-    problem = "console window too small: " + std::to_string(kMinWindowColumns) + "x" +
-              std::to_string(kMinWindowRows) + " needed, this one is " + std::to_string(geometry.columns) +
-              "x" + std::to_string(geometry.rows);
+  if (!fitsPanel(geometry.columns, geometry.rows)) {
+    problem = tooSmallToStart("console window", geometry.columns, geometry.rows);
     screen = std::make_unique<ScreenModel>();
   } else {
     control::install();
