@@ -152,8 +152,7 @@ std::optional<Key> mapKeyRecord(const KeyRecord& record) {
   }
 }
 
-void takeRecords(std::span<const InputRecord> records, std::deque<Key>& keys, std::size_t limit,
-                 const std::function<void()>& resized) {
+void takeRecords(std::span<const InputRecord> records, KeptKeys& keys, const std::function<void()>& resized) {
   for (const InputRecord& record : records) {
     if (record.kind == InputRecord::Kind::BufferSize) {
       if (resized) resized();
@@ -162,8 +161,10 @@ void takeRecords(std::span<const InputRecord> records, std::deque<Key>& keys, st
     if (record.kind != InputRecord::Kind::Key) continue;
     const std::optional<Key> key = mapKeyRecord(record.key);
     if (!key) continue;
-    for (int n = record.key.repeat > 0 ? record.key.repeat : 1; n > 0 && keys.size() < limit; --n) {
-      keys.push_back(*key);
+    // Once the keys are full, the further repeats of any other key would be dropped.
+    for (int n = record.key.repeat > 0 ? record.key.repeat : 1; n > 0; --n) {
+      keys.keep(*key);
+      if (keys.full() && !KeptKeys::endsProgram(*key)) break;
     }
   }
 }
