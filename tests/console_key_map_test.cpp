@@ -1,7 +1,7 @@
 // Windows console key records to PC key codes: records as wine gives them in a terminal
 // (recorded there) and as a Windows console gives them, in one table; and the input records
 // as the console back end takes them, a resized window's among the keys.
-#include "console/windows/ConsoleKeyMap.h"
+#include "console/cells/ConsoleKeyMap.h"
 
 #include <gtest/gtest.h>
 

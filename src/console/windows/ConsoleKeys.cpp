@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <span>
 
-#include "console/windows/ConsoleKeyMap.h"
+#include "console/cells/ConsoleKeyMap.h"
 #include "console/windows/ControlEvents.h"
 
 namespace zorbix::console {

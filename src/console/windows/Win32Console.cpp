@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/windows/ConsoleKeyMap.h"
+#include "console/cells/ConsoleKeyMap.h"
 
 namespace zorbix::console::win32 {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "console/windows/ConsoleCells.h"
+#include "console/cells/ConsoleCells.h"
 
 namespace zorbix::console::win32 {
 

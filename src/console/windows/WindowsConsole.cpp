@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "console/screen/WindowSize.h"
-#include "console/windows/ConsoleCells.h"
+#include "console/cells/ConsoleCells.h"
 #include "console/windows/ConsoleKeys.h"
 #include "console/windows/ControlEvents.h"
 #include "console/windows/Win32Console.h"

@@ -1,7 +1,7 @@
 // Console key records to PC key codes. The extended keys are told by their virtual-key
 // code, which does not depend on the keyboard layout; the modifiers by the control-key
 // state; a typed character by the UTF-16 unit the console composed for it.
-#include "console/windows/ConsoleKeyMap.h"
+#include "console/cells/ConsoleKeyMap.h"
 
 #include "console/screen/Cp437.h"
 #include "console/screen/PcKeys.h"

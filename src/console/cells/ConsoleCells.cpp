@@ -1,5 +1,5 @@
 // The screen model as console cells, by difference.
-#include "console/windows/ConsoleCells.h"
+#include "console/cells/ConsoleCells.h"
 
 #include <algorithm>
 #include <climits>
