@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <string_view>
 
-#include "results/FileCalls.h"
+#include "results/windows/Win32File.h"
 #include "results/ResultsFile.h"
 
 namespace zorbix::results {
@@ -152,7 +152,7 @@ bool lockFile(const FileCalls& calls, HANDLE file) {
       return true;
     }
     if (::GetLastError() != ERROR_LOCK_VIOLATION && ::GetLastError() != ERROR_IO_PENDING) return true;
-    if (!waitForLockStep(calls, step)) return false;
+    if (!waitForLockStep(calls.waitForLock, step)) return false;
   }
 }
 
@@ -173,6 +173,12 @@ void restore(const FileCalls& calls, HANDLE file, LONGLONG length, const std::st
 
 }  // namespace
 
+void saveResults(Calculator& calc) {
+  FileCalls calls;
+  calls.waitForLock = calc.waitAside;
+  saveResults(calc, calls);
+}
+
 void saveResults(Calculator& calc, const FileCalls& calls) {
   const std::string& path = calc.resultsPath;
   std::string record = resultsRecord(calc.state);
@@ -191,7 +197,7 @@ void saveResults(Calculator& calc, const FileCalls& calls) {
     Handle opened(openForAppend(path, created));
     if (!opened.valid()) {
       const bool pending = reopening && ::GetLastError() == ERROR_ACCESS_DENIED;
-      if (!pending || attempt >= kOpenAttempts - 1 || !waitForLockStep(calls, step)) return;
+      if (!pending || attempt >= kOpenAttempts - 1 || !waitForLockStep(calls.waitForLock, step)) return;
       continue;
     }
     if (!regularFile(opened.get()) || !lockFile(calls, opened.get())) return;
