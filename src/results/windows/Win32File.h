@@ -7,15 +7,15 @@
 #include <functional>
 
 #include "results/SaveSteps.h"
+#include "system/windows/WriteAll.h"
 
 namespace zorbix::results {
 
 // Each call's failure gives its code through GetLastError.
 struct FileCalls {
-  std::function<BOOL(HANDLE file, const void* data, DWORD size, DWORD* written)> write =
-      [](HANDLE file, const void* data, DWORD size, DWORD* written) {
-        return ::WriteFile(file, data, size, written, nullptr);
-      };
+  windows::WriteCall write = [](HANDLE file, const void* data, DWORD size, DWORD* written) {
+    return ::WriteFile(file, data, size, written, nullptr);
+  };
   std::function<BOOL(HANDLE file)> sync = ::FlushFileBuffers;
   std::function<BOOL(HANDLE file)> close = ::CloseHandle;
   // Waits one short step while the lock is held elsewhere; false gives the save up, and it
