@@ -1,9 +1,9 @@
 // Shows a ScreenModel as the cells of a Windows console window by difference: a front grid
 // remembers what the window shows, and each frame gives the model's scrolls since the last
 // one, the changed cells as rectangles of cells (one rectangle wherever the changes allow),
-// and the cursor. A window made smaller than the drawing needs shows the terminal
-// renderer's message instead, as a terminal does. Plain data out, without the console API,
-// so that it is tested on every platform; Win32Console carries a frame out.
+// and the cursor. A window made smaller than the drawing needs shows the message a
+// terminal shows (WindowSize.h). Plain data out, without the console API, so that it is
+// tested on every platform; Win32Console carries a frame out.
 #pragma once
 
 #include <cstdint>
