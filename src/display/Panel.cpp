@@ -155,7 +155,6 @@ void markAngleUnit(Calculator& calc, AngleUnit unit) {
 
 void showMemPending(Calculator& calc) {
   paintMemoryIndicator(calc, kWhite);
-  calc.state.awaiting = Awaiting::memoryKey;
 }
 
 void showMemSign(Calculator& calc) {
@@ -169,7 +168,6 @@ void showError(Calculator& calc, Refusal why) {
   con.gotoXY(kFieldFirstColumn, calc.state.displayRow);
   con.write(messageOf(why));
   con.gotoXY(con.whereX() - 1, con.whereY());
-  calc.state.awaiting = Awaiting::errorKey;
 }
 
 void endError(Calculator& calc) { calc.console.setColor(kLightGreen); }

@@ -1,14 +1,14 @@
 // Start-up, the key loop's turn (read a key, render the frame, route the key), the routing
 // tables of every number mode and of the extended keys, and the handing of an awaited key
-// to the step that waits for it.
+// to the step that awaits it.
 #include "loop/KeyLoop.h"
 
 #include <array>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "handlers/decimal/FunctionKeys.h"
-#include "handlers/decimal/Memory.h"
 #include "handlers/decimal/OperatorChain.h"
 #include "display/Display.h"
 #include "handlers/entry/EntryLine.h"
@@ -186,39 +186,14 @@ bool route(Calculator& calc, Key key) {
   return true;
 }
 
-// The last steps of the handler that awaited a key.
-void resumeHandler(Calculator& calc) {
-  if (calc.state.resume != nullptr) calc.state.resume(calc);
-  calc.state.resume = nullptr;
-}
-
-// The awaited key, of any kind, goes to the waiting step and is used up: it stays in `key`
-// (0 for an extended key) and the handler finishes as if it had read the key itself.
-void handAwaitedKey(Calculator& calc, Key key) {
-  CalcState& s = calc.state;
-  s.key = key.kind == Key::Kind::Extended ? 0 : key.code;
-  const Awaiting awaited = s.awaiting;
-  s.awaiting = Awaiting::nothing;
-  switch (awaited) {
-    case Awaiting::errorKey: endError(calc); break;
-    case Awaiting::memoryErrorKey:
-      endError(calc);
-      showMemSign(calc);
-      break;
-    case Awaiting::memoryKey:
-      decimal::memoryCommand(calc);
-      if (s.awaiting != Awaiting::nothing) return;  // a refused sum: its message waits
-      break;
-    case Awaiting::nothing: break;
-  }
-  resumeHandler(calc);
-}
-
 // Handles one key, a character or an extended one; false when it ends the program.
 bool handleKey(Calculator& calc, Key key) {
   CalcState& s = calc.state;
-  if (s.awaiting != Awaiting::nothing) {
-    handAwaitedKey(calc, key);
+  if (s.awaited != nullptr) {
+    // The awaited key, of any kind, is used up by the step that awaits it: it stays in
+    // `key` (0 for an extended key). The step is cleared first, so it may await another.
+    s.key = key.kind == Key::Kind::Extended ? 0 : key.code;
+    std::exchange(s.awaited, nullptr)(calc);
   } else if (!route(calc, key)) {
     return false;
   }

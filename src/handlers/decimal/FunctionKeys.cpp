@@ -5,7 +5,8 @@
 #include "math/decimal/Functions.h"
 #include "display/Display.h"
 #include "text/EntryText.h"
-#include "display/Panel.h"
+#include "handlers/shared/Awaited.h"
+#include "handlers/shared/Memory.h"
 
 namespace zorbix::decimal {
 
@@ -15,14 +16,12 @@ void decimalFunctionKey(Calculator& calc) {
   s.sepAllowed = true;
   // The function is dispatched from lastFunc: the memory key needs `key` for its second key.
   s.lastFunc = s.key;
-  s.resume = finishDecimalFunction;
   if (s.lastFunc == 'm' || s.lastFunc == 'M') {
-    shell::showMemPending(calc);
+    memoryKey<finishDecimalFunction>(calc);
     return;
   }
-  if (shell::storeResult(calc, s.x, decimalFunction(s.lastFunc, s.x, s.y, angleUnitOf(s)))) {
-    finishDecimalFunction(calc);
-  }
+  shell::storeResult<finishDecimalFunction>(
+      calc, s.x, decimalFunction(s.lastFunc, s.x, s.y, angleUnitOf(s)));
 }
 
 void finishDecimalFunction(Calculator& calc) {

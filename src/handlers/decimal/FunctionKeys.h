@@ -5,8 +5,8 @@
 
 namespace zorbix::decimal {
 
-// The function in `key` on x. A refusal, or the memory key, awaits one more key; the key
-// loop then runs the finish recorded in `resume`, finishDecimalFunction.
+// The function in `key` on x, or the memory command. A refusal, or the memory key, awaits
+// one more key; finishDecimalFunction then ends the handler.
 void decimalFunctionKey(Calculator& calc);
 // Shows x and empties the entry.
 void finishDecimalFunction(Calculator& calc);

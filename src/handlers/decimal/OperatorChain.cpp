@@ -4,7 +4,7 @@
 #include "math/decimal/Functions.h"
 #include "display/Display.h"
 #include "text/EntryText.h"
-#include "display/Panel.h"
+#include "handlers/shared/Awaited.h"
 
 namespace zorbix::decimal {
 
@@ -12,10 +12,7 @@ void decimalOperatorKey(Calculator& calc) {
   CalcState& s = calc.state;
   if (entryTyped(s)) entry::readDecimalEntry(s, s.puffer);
   s.sepAllowed = true;
-  s.resume = finishDecimalOperator;
-  if (shell::storeResult(calc, s.x, decimalOperator(s.pendingOp, s.y, s.x))) {
-    finishDecimalOperator(calc);
-  }
+  shell::storeResult<finishDecimalOperator>(calc, s.x, decimalOperator(s.pendingOp, s.y, s.x));
 }
 
 void finishDecimalOperator(Calculator& calc) {

@@ -4,7 +4,8 @@
 #include "display/Display.h"
 #include "math/integer/IntegerMath.h"
 #include "math/integer/IntegerText.h"
-#include "display/Panel.h"
+#include "handlers/shared/Awaited.h"
+#include "handlers/shared/Memory.h"
 
 namespace zorbix::integer {
 namespace {
@@ -28,14 +29,11 @@ void integerFunctionKey(Calculator& calc) {
   CalcState& s = calc.state;
   takeInEntry(s);
   s.lastFunc = s.key;
-  s.resume = finishIntegerFunction;
   if (s.lastFunc == 'm' || s.lastFunc == 'M') {
-    shell::showMemPending(calc);
+    decimal::memoryKey<finishIntegerFunction>(calc);
     return;
   }
-  if (shell::storeResult(calc, s.hexa, integerFunction(s.lastFunc, s.hexa))) {
-    finishIntegerFunction(calc);
-  }
+  shell::storeResult<finishIntegerFunction>(calc, s.hexa, integerFunction(s.lastFunc, s.hexa));
 }
 
 void finishIntegerFunction(Calculator& calc) {
@@ -46,10 +44,7 @@ void finishIntegerFunction(Calculator& calc) {
 void integerOperatorKey(Calculator& calc) {
   CalcState& s = calc.state;
   takeInEntry(s);
-  s.resume = finishIntegerOperator;
-  if (shell::storeResult(calc, s.hexa, integerOperator(s.pendingOp, s.hexb, s.hexa))) {
-    finishIntegerOperator(calc);
-  }
+  shell::storeResult<finishIntegerOperator>(calc, s.hexa, integerOperator(s.pendingOp, s.hexb, s.hexa));
 }
 
 void finishIntegerOperator(Calculator& calc) {

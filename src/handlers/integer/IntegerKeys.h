@@ -5,8 +5,7 @@
 
 namespace zorbix::integer {
 
-// A refusal, or the memory key, awaits one more key; the key loop then runs the finish
-// each records in `resume`.
+// A refusal, or the memory key, awaits one more key; the handler's finish then ends it.
 void integerFunctionKey(Calculator& calc);
 void integerOperatorKey(Calculator& calc);
 

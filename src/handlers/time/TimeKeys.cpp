@@ -2,7 +2,8 @@
 #include "handlers/time/TimeKeys.h"
 
 #include "display/Display.h"
-#include "display/Panel.h"
+#include "handlers/shared/Awaited.h"
+#include "handlers/shared/Memory.h"
 #include "math/time/TimeMath.h"
 
 namespace zorbix::time {
@@ -20,13 +21,13 @@ void takeEntry(CalcState& s) {
 void timeOperatorKey(Calculator& calc) {
   CalcState& s = calc.state;
   takeEntry(s);
-  s.resume = finishTimeOperator;
   // "=" and Enter are stored like the operators but leave nothing to carry out later.
   if (s.pendingOp == '+' || s.pendingOp == '-') {
     const Checked<Real> result = s.pendingOp == '+' ? hmAdd(s.y, s.x) : hmSub(s.y, s.x);
-    if (!shell::storeResult(calc, s.x, result)) return;  // refused: x stays as it was
+    shell::storeResult<finishTimeOperator>(calc, s.x, result);  // refused: x stays as it was
+  } else {
+    finishTimeOperator(calc);
   }
-  finishTimeOperator(calc);
 }
 
 void finishTimeOperator(Calculator& calc) {
@@ -42,9 +43,8 @@ void timeMemoryKey(Calculator& calc) {
   CalcState& s = calc.state;
   takeEntry(s);
   s.lastFunc = s.key;
-  s.resume = finishTimeMemory;
   // y and pendingOp stay: a recalled x is the right operand of a pending operator.
-  shell::showMemPending(calc);
+  decimal::memoryKey<finishTimeMemory>(calc);
 }
 
 void finishTimeMemory(Calculator& calc) {
