@@ -53,7 +53,7 @@ bool TerminalKeys::waitAside(int milliseconds) {
   const bool takeInput = !endOfInput_ && kept_.size() < kKeptKeysLimit;
   if (source_.wait(milliseconds, takeInput, false) == ByteSource::Wait::Ready && takeInput) {
     readInput();
-    DosKey key;
+    Key key;
     while (decoder_.next(key, false) == KeyDecoder::Result::Key) kept_.push_back(key);
   }
   return !endWaiting();
@@ -61,8 +61,8 @@ bool TerminalKeys::waitAside(int milliseconds) {
 
 bool TerminalKeys::endWaiting() const {
   if (source_.endingStatus() != 0 || (endOfInput_ && hungUp_)) return true;
-  return std::any_of(kept_.begin(), kept_.end(), [](const DosKey& key) {
-    return key.kind == DosKey::Kind::Break || (key.kind == DosKey::Kind::Char && key.code == 3);
+  return std::any_of(kept_.begin(), kept_.end(), [](const Key& key) {
+    return key.kind == Key::Kind::Break || (key.kind == Key::Kind::Char && key.code == 3);
   });
 }
 

@@ -51,7 +51,7 @@ class TerminalKeys : public KeyInput {
   ByteSource& source_;
   std::function<void()> disturbed_;
   KeyDecoder decoder_;
-  std::deque<DosKey> kept_;  // keys decoded while waiting aside, handed out first
+  std::deque<Key> kept_;  // keys decoded while waiting aside, handed out first
   bool needMore_ = false;    // the decoder holds the start of a sequence: wait only a while
   bool force_ = false;       // the decoder's wait passed without more bytes
   bool endOfInput_ = false;  // no more bytes will come; status_ says why

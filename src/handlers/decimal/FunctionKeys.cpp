@@ -2,7 +2,6 @@
 // operator alone. Del arrives here as "0", in the Time mode too.
 #include "handlers/decimal/FunctionKeys.h"
 
-#include "math/decimal/Functions.h"
 #include "display/Display.h"
 #include "text/EntryText.h"
 #include "handlers/shared/Awaited.h"
@@ -10,18 +9,17 @@
 
 namespace zorbix::decimal {
 
-void decimalFunctionKey(Calculator& calc) {
+void decimalFunctionKey(Calculator& calc, DecimalFunction function) {
   CalcState& s = calc.state;
   if (entryTyped(s)) entry::readDecimalEntry(s, s.puffer);
   s.sepAllowed = true;
-  // The function is dispatched from lastFunc: the memory key needs `key` for its second key.
+  // The function key stays in lastFunc: the memory key needs `key` for its second key.
   s.lastFunc = s.key;
   if (s.lastFunc == 'm' || s.lastFunc == 'M') {
     memoryKey<finishDecimalFunction>(calc);
     return;
   }
-  shell::storeResult<finishDecimalFunction>(
-      calc, s.x, decimalFunction(s.lastFunc, s.x, s.y, angleUnitOf(s)));
+  shell::storeResult<finishDecimalFunction>(calc, s.x, function(s.x, s.y, angleUnitOf(s)));
 }
 
 void finishDecimalFunction(Calculator& calc) {

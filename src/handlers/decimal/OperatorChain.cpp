@@ -1,18 +1,21 @@
 // The Dez mode's operator chain: each operator key completes the pending one.
 #include "handlers/decimal/OperatorChain.h"
 
-#include "math/decimal/Functions.h"
 #include "display/Display.h"
 #include "text/EntryText.h"
 #include "handlers/shared/Awaited.h"
 
 namespace zorbix::decimal {
 
-void decimalOperatorKey(Calculator& calc) {
+void decimalOperatorKey(Calculator& calc, DecimalOperator pending) {
   CalcState& s = calc.state;
   if (entryTyped(s)) entry::readDecimalEntry(s, s.puffer);
   s.sepAllowed = true;
-  shell::storeResult<finishDecimalOperator>(calc, s.x, decimalOperator(s.pendingOp, s.y, s.x));
+  if (pending == nullptr) {
+    finishDecimalOperator(calc);
+  } else {
+    shell::storeResult<finishDecimalOperator>(calc, s.x, pending(s.y, s.x));
+  }
 }
 
 void finishDecimalOperator(Calculator& calc) {

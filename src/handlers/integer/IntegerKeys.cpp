@@ -2,7 +2,6 @@
 #include "handlers/integer/IntegerKeys.h"
 
 #include "display/Display.h"
-#include "math/integer/IntegerMath.h"
 #include "math/integer/IntegerText.h"
 #include "handlers/shared/Awaited.h"
 #include "handlers/shared/Memory.h"
@@ -25,7 +24,7 @@ void showRegister(Calculator& calc) {
 
 }  // namespace
 
-void integerFunctionKey(Calculator& calc) {
+void integerFunctionKey(Calculator& calc, IntegerFunction function) {
   CalcState& s = calc.state;
   takeInEntry(s);
   s.lastFunc = s.key;
@@ -33,7 +32,7 @@ void integerFunctionKey(Calculator& calc) {
     decimal::memoryKey<finishIntegerFunction>(calc);
     return;
   }
-  shell::storeResult<finishIntegerFunction>(calc, s.hexa, integerFunction(s.lastFunc, s.hexa));
+  shell::storeResult<finishIntegerFunction>(calc, s.hexa, function(s.hexa));
 }
 
 void finishIntegerFunction(Calculator& calc) {
@@ -41,10 +40,14 @@ void finishIntegerFunction(Calculator& calc) {
   calc.state.puffer.clear();
 }
 
-void integerOperatorKey(Calculator& calc) {
+void integerOperatorKey(Calculator& calc, IntegerOperator pending) {
   CalcState& s = calc.state;
   takeInEntry(s);
-  shell::storeResult<finishIntegerOperator>(calc, s.hexa, integerOperator(s.pendingOp, s.hexb, s.hexa));
+  if (pending == nullptr) {
+    finishIntegerOperator(calc);
+  } else {
+    shell::storeResult<finishIntegerOperator>(calc, s.hexa, pending(s.hexb, s.hexa));
+  }
 }
 
 void finishIntegerOperator(Calculator& calc) {

@@ -4,7 +4,6 @@
 #include "display/Display.h"
 #include "handlers/shared/Awaited.h"
 #include "handlers/shared/Memory.h"
-#include "math/time/TimeMath.h"
 
 namespace zorbix::time {
 namespace {
@@ -18,15 +17,14 @@ void takeEntry(CalcState& s) {
 
 }  // namespace
 
-void timeOperatorKey(Calculator& calc) {
+void timeOperatorKey(Calculator& calc, TimeOperator pending) {
   CalcState& s = calc.state;
   takeEntry(s);
   // "=" and Enter are stored like the operators but leave nothing to carry out later.
-  if (s.pendingOp == '+' || s.pendingOp == '-') {
-    const Checked<Real> result = s.pendingOp == '+' ? hmAdd(s.y, s.x) : hmSub(s.y, s.x);
-    shell::storeResult<finishTimeOperator>(calc, s.x, result);  // refused: x stays as it was
-  } else {
+  if (pending == nullptr) {
     finishTimeOperator(calc);
+  } else {
+    shell::storeResult<finishTimeOperator>(calc, s.x, pending(s.y, s.x));  // refused: x stays
   }
 }
 
