@@ -1,6 +1,7 @@
 // The panel and the few cells painted over it later: the selection markers, the memory
-// indicator and the error line. Painting only: nothing here reads a key or records what
-// a key is awaited for.
+// indicator, the error line and the "^C" of Ctrl+Break below it; the message of the
+// direct mode. Painting only: nothing here reads a key or records what a key is awaited
+// for.
 #pragma once
 
 #include "state/Calculator.h"
@@ -9,8 +10,13 @@
 
 namespace zorbix::shell {
 
+// The message for a first parameter, which the program does not take, and a line end.
+void showDirectModeMessage(Calculator& calc);
+
 // The 23 rows of the panel, drawn from the cursor with line ends.
 void drawPanel(Calculator& calc);
+// The start's "0" at the cursor (the display field's last column) in the working colour.
+void showStartZero(Calculator& calc);
 
 // The marker "■" in the cell of the mode (or unit), blanks in the others of its group.
 void markNumberMode(Calculator& calc, NumberMode mode);
@@ -26,5 +32,9 @@ void showMemSign(Calculator& calc);  // the M indicator in the colour of the sig
 void showError(Calculator& calc, Refusal why);
 // The message was answered: back to the working colour.
 void endError(Calculator& calc);
+
+// Ctrl+Break: "^C" on the line below the panel, where the prompt would return, so that the
+// panel and its display line stay whole; the cursor then stands on the line after it.
+void showBreak(Calculator& calc);
 
 }  // namespace zorbix::shell

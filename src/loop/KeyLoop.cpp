@@ -11,16 +11,19 @@
 #include <utility>
 #include <variant>
 
+#include "console/screen/ExitStatus.h"
+#include "console/screen/PcKeys.h"
+#include "display/Panel.h"
 #include "handlers/decimal/FunctionKeys.h"
 #include "handlers/decimal/OperatorChain.h"
-#include "display/Display.h"
 #include "handlers/entry/EntryLine.h"
 #include "handlers/integer/IntegerKeys.h"
 #include "handlers/integer/ModeSwitch.h"
-#include "console/screen/PcKeys.h"
-#include "results/ResultsFile.h"
-#include "display/Panel.h"
 #include "handlers/time/TimeKeys.h"
+#include "math/decimal/Functions.h"
+#include "math/integer/IntegerMath.h"
+#include "math/time/TimeMath.h"
+#include "results/ResultsFile.h"
 
 namespace zorbix::shell {
 namespace {
@@ -30,17 +33,6 @@ constexpr unsigned char kCtrlC = 3;
 using console::Key;
 namespace pc = console::pc;
 
-constexpr int kBreakStatus = 255;
-
-// Ctrl+Break: "^C" on the line below the panel, where the prompt would return, so that the
-// panel and its display line stay whole; the prompt then comes on the line after it.
-void writeBreak(Calculator& calc) {
-  console::ScreenModel& screen = calc.console.screen();
-  if (calc.state.displayRow != 0) screen.gotoXY(1, calc.state.displayRow + kBelowPanelOffset);
-  screen.write("^C");
-  screen.lineEnd();
-  calc.console.close(kBreakStatus);
-}
 
 // Sets the number-mode flags and moves the marker.
 void setNumberMode(Calculator& calc, NumberMode mode) {
@@ -333,7 +325,8 @@ bool handleKey(Calculator& calc, Key key) {
 // The end of the input, or Ctrl+Break: the console closes with the exit status.
 void endOfKeys(Calculator& calc, const console::KeyInput& keys, Key key) {
   if (key.kind == Key::Kind::Break) {
-    writeBreak(calc);
+    showBreak(calc);
+    calc.console.close(console::kExitBreak);
   } else {
     calc.console.close(keys.closedStatus());
   }
@@ -345,8 +338,7 @@ bool startUp(Calculator& calc, std::string_view firstParameter) {
   console::Console& con = calc.console;
   CalcState& s = calc.state;
   if (!firstParameter.empty()) {
-    con.write("Direktmode noch ohne Funktion!");
-    con.lineEnd();
+    showDirectModeMessage(calc);
     return false;
   }
   drawPanel(calc);
@@ -354,7 +346,7 @@ bool startUp(Calculator& calc, std::string_view firstParameter) {
   con.gotoXY(kFieldLastColumn, s.displayRow);
   setNumberMode(calc, NumberMode::dez);
   selectAngle(calc, AngleUnit::deg);
-  con.write("0");
+  showStartZero(calc);
   return true;
 }
 
@@ -378,11 +370,11 @@ int finish(Calculator& calc) {
   // The panel stays; the cursor goes to the line below it so a shell prompt lands there
   // (after Ctrl+Break it already stands on the line after the "^C").
   console::ScreenModel& screen = calc.console.screen();
-  const bool afterBreak = calc.console.closed() && calc.console.exitStatus() == kBreakStatus;
+  const bool afterBreak = calc.console.closed() && calc.console.exitStatus() == console::kExitBreak;
   if (calc.state.displayRow != 0 && !afterBreak) {
     screen.gotoXY(1, calc.state.displayRow + kBelowPanelOffset);
   }
-  return calc.console.closed() ? calc.console.exitStatus() : 0;
+  return calc.console.closed() ? calc.console.exitStatus() : console::kExitNormal;
 }
 
 int run(Calculator& calc, console::KeyInput& keys, std::string_view firstParameter) {

@@ -3,15 +3,15 @@
 #include "handlers/decimal/FunctionKeys.h"
 
 #include "display/Display.h"
-#include "text/EntryText.h"
 #include "handlers/shared/Awaited.h"
+#include "handlers/shared/EntryValue.h"
 #include "handlers/shared/Memory.h"
 
 namespace zorbix::decimal {
 
 void decimalFunctionKey(Calculator& calc, DecimalFunction function) {
   CalcState& s = calc.state;
-  if (entryTyped(s)) entry::readDecimalEntry(s, s.puffer);
+  if (entryTyped(s)) entry::readDecimalEntry(s);
   s.sepAllowed = true;
   // The function key stays in lastFunc: the memory key needs `key` for its second key.
   s.lastFunc = s.key;

@@ -2,14 +2,14 @@
 #include "handlers/decimal/OperatorChain.h"
 
 #include "display/Display.h"
-#include "text/EntryText.h"
 #include "handlers/shared/Awaited.h"
+#include "handlers/shared/EntryValue.h"
 
 namespace zorbix::decimal {
 
 void decimalOperatorKey(Calculator& calc, DecimalOperator pending) {
   CalcState& s = calc.state;
-  if (entryTyped(s)) entry::readDecimalEntry(s, s.puffer);
+  if (entryTyped(s)) entry::readDecimalEntry(s);
   s.sepAllowed = true;
   if (pending == nullptr) {
     finishDecimalOperator(calc);

@@ -2,7 +2,7 @@
 #include "handlers/entry/EntryLine.h"
 
 #include "display/Display.h"
-#include "text/EntryText.h"
+#include "handlers/shared/EntryValue.h"
 
 namespace zorbix::entry {
 namespace {
@@ -76,7 +76,7 @@ void toggleSign(Calculator& calc) {
     s.puffer.insert(0, 1, '-');
   }
   displayStep(calc);
-  readDecimalEntry(s, s.puffer);
+  readDecimalEntry(s);
 }
 
 void clearEntry(Calculator& calc) {

@@ -2,8 +2,8 @@
 #include "handlers/integer/IntegerKeys.h"
 
 #include "display/Display.h"
-#include "math/integer/IntegerText.h"
 #include "handlers/shared/Awaited.h"
+#include "handlers/shared/EntryValue.h"
 #include "handlers/shared/Memory.h"
 
 namespace zorbix::integer {
@@ -11,7 +11,7 @@ namespace {
 
 // An empty entry leaves hexa as it is, so a key right after a result works on that result.
 void takeInEntry(CalcState& s) {
-  if (!s.puffer.empty()) readIntegerEntry(s);
+  if (!s.puffer.empty()) entry::readIntegerEntry(s);
 }
 
 void showRegister(Calculator& calc) {

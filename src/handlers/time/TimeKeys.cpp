@@ -3,6 +3,7 @@
 
 #include "display/Display.h"
 #include "handlers/shared/Awaited.h"
+#include "handlers/shared/EntryValue.h"
 #include "handlers/shared/Memory.h"
 
 namespace zorbix::time {
@@ -11,7 +12,7 @@ namespace {
 // A typed entry goes into x, its colon read as the decimal point ("1:30" is 1.30); an
 // empty entry leaves x as shown.
 void takeEntry(CalcState& s) {
-  if (entryTyped(s)) readTimeEntry(s, s.puffer);
+  if (entryTyped(s)) entry::readTimeEntry(s);
   s.sepAllowed = true;
 }
 
