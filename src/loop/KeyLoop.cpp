@@ -33,7 +33,6 @@ constexpr unsigned char kCtrlC = 3;
 using console::Key;
 namespace pc = console::pc;
 
-
 // Sets the number-mode flags and moves the marker.
 void setNumberMode(Calculator& calc, NumberMode mode) {
   calc.state.binMode = mode == NumberMode::bin;
@@ -125,8 +124,9 @@ using RealOperator = decimal::DecimalOperator;
 // A row of a number mode's table: the character keys it takes and what they do.
 struct Route {
   std::string_view keys;
-  std::variant<Handler, FunctionRow<decimal::DecimalFunction>, FunctionRow<integer::IntegerFunction>,
-               OperatorRow<RealOperator>, OperatorRow<integer::IntegerOperator>>
+  std::variant<Handler, FunctionRow<decimal::DecimalFunction>,
+               FunctionRow<integer::IntegerFunction>, OperatorRow<RealOperator>,
+               OperatorRow<integer::IntegerOperator>>
       action;
 };
 
@@ -282,7 +282,8 @@ struct RunRow {
   template <typename Operator>
   bool operator()(const OperatorRow<Operator>& row) const {
     const Route* pending = keys[calc.state.pendingOp];
-    const auto* pendingRow = pending != nullptr ? std::get_if<OperatorRow<Operator>>(&pending->action) : nullptr;
+    const auto* pendingRow =
+        pending != nullptr ? std::get_if<OperatorRow<Operator>>(&pending->action) : nullptr;
     row.handler(calc, pendingRow != nullptr ? pendingRow->function : nullptr);
     return true;
   }

@@ -35,11 +35,11 @@ class KeyDecoder {
 
   void push(std::string_view bytes);
 
-  // Key: `key` holds the next key (never Closed). NeedMore: the buffered bytes may be the start of a longer
+  // Key: `key` holds the next key. NeedMore: the buffered bytes may be the start of a longer
   // sequence; call again with more bytes, or with force once waitMs() passed without any.
   // None: nothing buffered. With force, an unfinished sequence is settled: a lone Esc
   // becomes the Esc key, anything else unfinished is dropped whole.
-  Result next(Key& key, bool force = false);
+  Result next(Key& key, bool force = false);  // `key` is never Closed
 
   // How long to wait for more bytes before forcing, in milliseconds: short after a lone
   // Esc (to tell the Esc key from the start of a sequence), longer inside a sequence, and

@@ -18,9 +18,11 @@ Refusal setMemory(CalcState& s, const Checked<Real>& value) {
 Refusal applyToReal(CalcState& s, bool hoursMinutes) {
   switch (s.key) {
     case '+':
-      return setMemory(s, hoursMinutes ? time::hmAdd(s.mem, s.x) : inExtendedRange(s.mem + s.x, s.mem));
+      return setMemory(s, hoursMinutes ? time::hmAdd(s.mem, s.x)
+                                       : inExtendedRange(s.mem + s.x, s.mem));
     case '-':
-      return setMemory(s, hoursMinutes ? time::hmSub(s.mem, s.x) : inExtendedRange(s.mem - s.x, s.mem));
+      return setMemory(s, hoursMinutes ? time::hmSub(s.mem, s.x)
+                                       : inExtendedRange(s.mem - s.x, s.mem));
     case 'C':
     case 'c': s.mem = 0; break;
     case 'R':

@@ -10,9 +10,11 @@
 
 namespace zorbix::time {
 
+// The Time mode's operators, a on the left and b on the right.
+using TimeOperator = Checked<Real> (*)(Real a, Real b);
+
 // The base-60 sum and difference (a minus b). A total beyond the extended range is refused
 // with Refusal::overflow (the value is then b, the right operand, kept as x).
-using TimeOperator = Checked<Real> (*)(Real a, Real b);
 Checked<Real> hmAdd(Real a, Real b);
 Checked<Real> hmSub(Real a, Real b);
 
