@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "console/screen/ExitStatus.h"
 #include "console/screen/Session.h"
 #include "loop/KeyLoop.h"
 
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
   if (std::string problem = session->problem(); !problem.empty()) {
     session->finish(0);
     std::fprintf(stderr, "zorbix: %s\n", problem.c_str());
-    return 2;
+    return console::kExitStartProblem;
   }
   Calculator calc(session->console());
   // A save waiting for another program's lock still ends on a signal or a typed Ctrl+C.

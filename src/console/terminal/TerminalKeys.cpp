@@ -1,6 +1,8 @@
 // Reading and decoding keys.
 #include "console/terminal/TerminalKeys.h"
 
+#include "console/screen/ExitStatus.h"
+
 namespace zorbix::console {
 
 bool TerminalKeys::poll(Key& key) {
@@ -70,7 +72,7 @@ void TerminalKeys::readInput() {
     const int hangUp = source_.hangUpStatus();
     endOfInput_ = true;
     hungUp_ = hangUp != 0;
-    status_ = hungUp_ ? hangUp : n == 0 ? 0 : 1;
+    status_ = hungUp_ ? hangUp : n == 0 ? kExitNormal : kExitReadError;
   }
 }
 

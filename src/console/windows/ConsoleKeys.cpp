@@ -7,6 +7,7 @@
 #include <span>
 
 #include "console/cells/ConsoleKeyMap.h"
+#include "console/screen/ExitStatus.h"
 #include "console/windows/ControlEvents.h"
 
 namespace zorbix::console {
@@ -120,7 +121,7 @@ bool ConsoleKeys::endWaiting() const { return closed_ || kept_.holdsEndingKey();
 void ConsoleKeys::fail() {
   if (closed_) return;
   closed_ = true;
-  status_ = 1;
+  status_ = kExitReadError;
 }
 
 }  // namespace zorbix::console
