@@ -3,8 +3,8 @@
 PLATFORMS += soft
 soft_BUILD ?= build-soft
 soft_CMAKE = -DZORBIX_SOFT_REAL=ON
-# The end-to-end tests are left out: they test the terminal code, the same here as in the
-# native build (compare-soft types their keys into this build through a pipe).
+# The end-to-end tests are left out: the number type changes nothing in the terminal they
+# test, and compare-soft types their keys into this build through a pipe.
 soft_CTEST = -LE e2e
 soft_CHECK = tests/platform/check_no_x87.sh $(soft_BUILD)/libzorbix_engine.a $(soft_BUILD)/zorbix
 soft_COMPARE = --other $(soft_BUILD)/zorbix
