@@ -105,6 +105,7 @@ include mk/s390x.mk
 include mk/windows.mk
 include mk/platform.mk
 
-# Checks beyond `make test`: the sanitizers, fuzzing, benchmarks, the builds without the
-# test libraries and with clang's warnings as errors.
+# Targets beyond the platforms, one file each. mk/checks.mk: checks beyond `make test` (the
+# sanitizers, fuzzing, benchmarks, the builds without the test libraries and with clang's
+# warnings as errors).
 include mk/checks.mk

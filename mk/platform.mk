@@ -22,6 +22,10 @@
 
 .PHONY: $(PLATFORMS) $(PLATFORMS:%=test-%) $(PLATFORMS:%=compare-%)
 
+# Each rule below serves every platform (a static pattern rule, `targets: pattern:
+# prerequisites`); in its recipe $* is the platform's name, so that $($*_BUILD) is
+# aarch64_BUILD for aarch64.
+
 # make NAME: its packages, then configure and build. Configuring runs every time, so that
 # changed options (a sysroot, a library folder) take effect; CMake keeps the rest.
 $(PLATFORMS): %: deps
