@@ -1,6 +1,6 @@
 // The cells the web page draws: box lines for every box character and no other, agreeing
 // with the DEC line-drawing letters on which sides have lines; the packing of a row.
-#include "console/web/WebCells.h"
+#include "console/cells/WebCells.h"
 
 #include <gtest/gtest.h>
 
@@ -65,16 +65,16 @@ TEST(WebCells, RowPacksGlyphsColoursAndUntouchedCells) {
   ScreenModel model(25, 1, 1);
   model.setColor(10);
   model.write(utf8ToCp437("a╬ü "));
-  std::uint32_t row[ScreenModel::kColumns * kWordsPerCell];
+  PageCell row[ScreenModel::kColumns];
   packRow(model, 1, row);
-  EXPECT_EQ(row[0], U'a');
-  EXPECT_EQ(row[1], rgbOf(10));
-  EXPECT_EQ(row[1], 0x55FF55u);
-  EXPECT_EQ(row[2], 0x20u | static_cast<std::uint32_t>(boxLines(0xCE)) << 16) << "lines, no glyph";
-  EXPECT_EQ(row[4], U'ü');
-  EXPECT_EQ(row[6], 0x20u) << "a written blank";
-  EXPECT_EQ(row[7], rgbOf(10));
-  EXPECT_EQ(row[9], kUntouchedBit) << "never written";
+  EXPECT_EQ(row[0].glyph, U'a');
+  EXPECT_EQ(row[0].colour, rgbOf(10));
+  EXPECT_EQ(row[0].colour, 0x55FF55u);
+  EXPECT_EQ(row[1].glyph, 0x20u | static_cast<std::uint32_t>(boxLines(0xCE)) << 16) << "lines, no glyph";
+  EXPECT_EQ(row[2].glyph, U'ü');
+  EXPECT_EQ(row[3].glyph, 0x20u) << "a written blank";
+  EXPECT_EQ(row[3].colour, rgbOf(10));
+  EXPECT_EQ(row[4].colour, kUntouchedBit) << "never written";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Browser key events to PC key codes: the events as Chromium and Firefox give them for
 // these keys, in one table.
-#include "console/web/WebKeyMap.h"
+#include "console/cells/WebKeyMap.h"
 
 #include <gtest/gtest.h>
 

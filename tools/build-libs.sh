@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# GMP and MPFR for a cross target, from Debian's source packages, as static libraries
+# GMP and MPFR for a cross build, from Debian's source packages, as static libraries
 # installed under OUT:
 #   windows  Windows x86-64, cross-built with mingw-w64 (default OUT build-windows-libs/)
 #   web      WebAssembly (wasm32), built with emscripten (default OUT build-web-libs/)
@@ -10,7 +10,7 @@
 # uses: its deb entries (the first archive and suite) become one deb-src entry in a private
 # sources list under OUT/apt, so the machine's own apt configuration and lists stay untouched.
 #
-# Usage: tools/build-libs.sh TARGET [OUT]
+# Usage: tools/build-libs.sh windows|web [OUT]
 set -euo pipefail
 
 TARGET=${1:-}
@@ -20,23 +20,16 @@ case "$TARGET" in
     HOST=x86_64-w64-mingw32
     OUT=$(realpath -m "${2:-build-windows-libs}")
     compiler=$HOST-gcc-posix package=g++-mingw-w64-x86-64-posix
-    # The cross tools named to configure.
     wrap=()
-    cross=(--host=$HOST --prefix="$OUT" --enable-static --disable-shared
-      CC=$HOST-gcc-posix CXX=$HOST-g++-posix AR=$HOST-ar RANLIB=$HOST-ranlib STRIP=$HOST-strip)
-    gmp_options=()
     ;;
   web)
     HOST=wasm32-emscripten
     OUT=$(realpath -m "${2:-build-web-libs}")
     compiler=emconfigure package=emscripten
-    # Debian's emscripten runs its tools with node, which finds their modules here.
-    export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+    # emconfigure names emscripten's tools to configure; they run with node, which finds
+    # their modules here.
     wrap=(emconfigure)
-    # No CPU of GMP's list, so plain C; the software real needs GMP's 64-bit limbs, and
-    # configure cannot run a test program to learn the double format under emcc.
-    cross=(--host=none --prefix="$OUT" --enable-static --disable-shared)
-    gmp_options=(--disable-assembly limb=longlong gmp_cv_c_double_format="IEEE little endian")
+    export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
     ;;
   *)
     echo "usage: $0 windows|web [OUT]" >&2
@@ -68,7 +61,7 @@ if [ -z "$archive" ]; then
     | sed -E 's/\[[^]]*\] *//' | awk '{print $2, $3; exit}') || true
 fi
 [ -n "$archive" ] && [ -n "$suite" ] || {
-  echo "build-libs: no Debian archive found in the apt configuration" >&2
+  echo "build-windows-libs: no Debian archive found in the apt configuration" >&2
   exit 1
 }
 
@@ -89,6 +82,17 @@ gmp_src=$(find "$OUT/src" -maxdepth 1 -type d -name 'gmp-*' | head -n1)
 mpfr_src=$(find "$OUT/src" -maxdepth 1 -type d -name 'mpfr4-*' | head -n1)
 [ -d "$gmp_src" ] && [ -d "$mpfr_src" ] || { echo "build-libs: sources not unpacked" >&2; exit 1; }
 
+cross=(--host=$HOST --prefix="$OUT" --enable-static --disable-shared
+  CC=$HOST-gcc-posix CXX=$HOST-g++-posix AR=$HOST-ar RANLIB=$HOST-ranlib STRIP=$HOST-strip)
+
+# For the web, emconfigure names the tools; GMP has no CPU of its list for wasm32, so it is
+# plain C, with the 64-bit limbs that the software real needs, and configure cannot run a
+# test program under emcc to learn the double format.
+gmp_options=()
+if [ "$TARGET" = web ]; then
+  cross=(--host=none --prefix="$OUT" --enable-static --disable-shared)
+  gmp_options=(--disable-assembly limb=longlong gmp_cv_c_double_format="IEEE little endian")
+fi
 # Debian's GMP source leaves out the manual, which configure and the top Makefile still list.
 sed -i 's| doc/Makefile||' "$gmp_src/configure"
 sed -i -E '/^SUBDIRS = /s/ doc( |$)/\1/' "$gmp_src/Makefile.in"

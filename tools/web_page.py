@@ -28,7 +28,7 @@ PAGE_FILES = {
 BUILT_FILES = ["zorbix.js", "zorbix.wasm"]
 ICON_SIZES = [192, 512]
 
-# The panel's colours (console/web/WebCells.cpp).
+# The panel's colours (console/cells/WebCells.cpp).
 BLACK = (0, 0, 0)
 GREY = (0xAA, 0xAA, 0xAA)
 GREEN = (0x55, 0xFF, 0x55)

@@ -1,6 +1,5 @@
-// F2: the record of the registers, and what every platform's append of it shares (POSIX, Win32,
-// the web page's storage): the end-of-file marks and line end before it, the lock's wait, the
-// failure's report.
+// F2: the record of the registers, and what the POSIX and the Win32 append of it share: the
+// end-of-file marks and line end before it, the lock's wait, the failure's report.
 #include "results/ResultsFile.h"
 
 #include <algorithm>
@@ -10,7 +9,7 @@
 
 #include "text/NumberText.h"
 #include "math/integer/IntegerText.h"
-#include "results/FileCalls.h"
+#include "results/SaveSteps.h"
 
 namespace zorbix::results {
 namespace {
@@ -55,9 +54,9 @@ FileEnd fileEndOf(std::string_view lastBytes) {
   return end;
 }
 
-bool waitForLockStep(const FileCalls& calls, int& step) {
-  if (calls.waitForLock) {
-    if (!calls.waitForLock(step)) return false;
+bool waitForLockStep(const std::function<bool(int milliseconds)>& waitForLock, int& step) {
+  if (waitForLock) {
+    if (!waitForLock(step)) return false;
   } else {
     std::this_thread::sleep_for(std::chrono::milliseconds(step));
   }

@@ -288,6 +288,30 @@ test('two tabs saving at once keep every record whole', async () => {
   });
 });
 
+// Another tab holds the file's lock: the save waits for it, and the keys typed meanwhile are
+// kept and handled once the record is in, in order, as keys typed during a save on disk.
+test('keys typed while a save waits for the lock come after it, in order', async () => {
+  await inContext({ acceptDownloads: true }, async (context) => {
+    const page = await open(context);
+    const holder = await open(context);
+    await holder.evaluate(() => new Promise((held) => {
+      navigator.locks.request('zorbix-file:ERGEBNIS.TXT', () => {
+        held();
+        return new Promise((release) => { window.releaseLock = release; });
+      });
+    }));
+    await page.keyboard.type('12');
+    await page.keyboard.press('F2');
+    await page.waitForSelector('body[data-zorbix="saving"]');
+    await page.keyboard.type('+3=');
+    assert.equal(await display(page), '12', 'no key before the save is done');
+    await holder.evaluate(() => window.releaseLock());
+    await waitForSaves(page, 1);
+    assert.equal(await display(page), '15');
+    assert.match((await download(page)).toString('latin1'), /^Deg\r\nPuffer=12\r\nx=0\.0+\r\n/);
+  });
+});
+
 // Chromium's quota override (DevTools' Storage.overrideQuotaForOrigin) does not reach
 // IndexedDB here: the store's write is made to fail as over the quota instead.
 test('a full storage ends with the error line and loses nothing saved', async () => {

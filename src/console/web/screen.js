@@ -1,9 +1,10 @@
 // The web back end's page side: the screen model's cells drawn on a canvas, and the
-// browser's key events handed over as whole PC keys (WebKeyMap.h maps them).
+// browser's key events handed over as whole PC keys (console/cells/WebKeyMap.h maps them).
 //
-// A cell comes as two words (WebCells.h): its glyph's code point and its box lines, then its
-// colour. Box lines are drawn as rectangles on whole device pixels from the cell's centre to
-// its edges, which neighbouring cells share, so that lines join with no gap at any zoom.
+// A cell comes as two words (console/cells/WebCells.h): its glyph's code point and its box
+// lines, then its colour. Box lines are drawn as rectangles on whole device pixels from the
+// cell's centre to its edges, which neighbouring cells share, so that lines join with no gap
+// at any zoom.
 
 const COLUMNS = 80;
 const WORDS = 2;

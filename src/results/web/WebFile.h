@@ -1,8 +1,9 @@
 // F2 on the web page: the results file lives in the page's storage, which answers only
-// later, and nothing here waits for it. The save hands the record to the page (storage.js);
-// the page, holding the browser's lock on the file, reads the file's last bytes, writes the
-// bytes it keeps and then what appendFor gives in one transaction, and reports how it went
-// with endSave before it hands the calculator another key.
+// after the call that handles the key has returned. The save hands the record to the page
+// (storage.js); the page, holding the browser's lock on the file, reads the file's last
+// bytes, writes the bytes it keeps and then what appendFor gives in one transaction, and
+// answers with endSave. Until then the session keeps the keys that follow, so that they
+// find the save done, as a save on disk is done before the next key is read.
 #pragma once
 
 #include <cstddef>
@@ -10,18 +11,19 @@
 #include <string>
 #include <string_view>
 
+#include "results/SaveSteps.h"
 #include "state/Calculator.h"
 
 namespace zorbix::results {
 
-// How a save reaches the page, so that a test can stand in for it.
-struct PageCalls {
+// The calls through which a save reaches the page, so that a test can stand in for it.
+struct FileCalls {
   // Hands the record for the file at path to the page, which saves it and calls endSave.
   std::function<void(const std::string& path, const std::string& record)> request;
+  // The wait for the page's answer, begun before the record goes: the session's waitAside.
+  // False gives the save up, and nothing goes to the page. Empty: no wait.
+  std::function<bool(int milliseconds)> waitForPage;
 };
-
-// saveResults with these calls in place of the page's own.
-void saveResults(Calculator& calc, const PageCalls& calls);
 
 // What a save changes in the file's old content.
 struct Append {

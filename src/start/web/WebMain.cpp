@@ -1,7 +1,11 @@
 // zorbix in a web page: the functions the page's script calls (page.js, and the runner that
-// compares the web build with the native one). The page owns one calculator at a time; it
-// hands it one key per call, and the call handles the key, presents, and returns. A save
-// (F2) is handed to the page, which holds further keys back until it has answered it.
+// compares the web build with the native one), in main's place: a page cannot wait inside
+// a call, so it starts a calculator here and hands it one key per call, and the call
+// handles the keys that are ready, presents, and returns. The page owns one calculator at a
+// time, each with a session of its own, which it drives by the session's own type (the keys
+// handed in, the cells to draw): this entry makes it, where main takes its platform's from
+// openSession. A save (F2) is handed to the page, and the session keeps the keys that
+// follow until the page has answered it.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
@@ -9,9 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "console/cells/WebKeyMap.h"
 #include "console/screen/Cp437.h"
+#include "console/screen/ExitStatus.h"
 #include "console/screen/ScreenText.h"
-#include "console/web/WebKeyMap.h"
 #include "console/web/WebSession.h"
 #include "display/PanelKeys.h"
 #include "loop/KeyLoop.h"
@@ -24,13 +29,14 @@ using namespace zorbix;
 
 struct WebCalculator {
   WebCalculator() : calc(session.console()) {
+    // A save waits for the page: the session keeps the keys until its answer.
     calc.waitAside = [this](int milliseconds) { return session.waitAside(milliseconds); };
   }
   console::WebSession session;
   Calculator calc;
   bool running = false;
-  int status = 0;
-  std::string text;                // the last text asked for (screen, display, report)
+  int status = console::kExitNormal;
+  std::string text;                // the last text asked for (screen, display)
   std::string append;              // the bytes of the last planned save
   std::vector<std::int32_t> keys;  // the panel's keys, as zorbix_panel_keys lays them out
 };
@@ -38,6 +44,14 @@ struct WebCalculator {
 void end(WebCalculator& web) {
   web.running = false;
   web.status = web.session.finish(shell::finish(web.calc));
+}
+
+// The keys the key loop may read now, each handled; then the screen presented.
+void handleReadyKeys(WebCalculator& web) {
+  while (web.running && web.session.keyReady()) {
+    if (!shell::step(web.calc, web.session.keys())) end(web);
+  }
+  web.calc.console.present();
 }
 
 std::string utf8Of(const std::string& cp437) {
@@ -65,15 +79,13 @@ EMSCRIPTEN_KEEPALIVE WebCalculator* zorbix_start() {
 
 EMSCRIPTEN_KEEPALIVE void zorbix_free(WebCalculator* web) { delete web; }
 
-// One whole key (kind and code of console::Key): handled, then the screen presented. False
-// once the calculator has ended (this key ended it, or an earlier one).
+// One whole key (kind and code of console::Key), kept by the session and handled with the
+// others that are ready. False once the calculator has ended (this key ended it, or an
+// earlier one).
 EMSCRIPTEN_KEEPALIVE int zorbix_key(WebCalculator* web, int kind, int code) {
   if (!web->running) return 0;
   web->session.press({static_cast<console::Key::Kind>(kind), static_cast<std::uint8_t>(code)});
-  while (web->running && web->session.keyWaiting()) {
-    if (!shell::step(web->calc, web->session.keys())) end(*web);
-  }
-  web->calc.console.present();
+  handleReadyKeys(*web);
   return web->running;
 }
 
@@ -99,11 +111,13 @@ EMSCRIPTEN_KEEPALIVE int zorbix_plan_save(WebCalculator* web, const char* record
 EMSCRIPTEN_KEEPALIVE const char* zorbix_append(WebCalculator* web) { return web->append.data(); }
 EMSCRIPTEN_KEEPALIVE int zorbix_append_size(WebCalculator* web) { return static_cast<int>(web->append.size()); }
 
-// The page's answer to the save (results::SaveOutcome); a failed one ends the calculator.
+// The page's answer to the save (results::SaveOutcome): a failed one ends the calculator;
+// after a saved one the keys kept meanwhile are handled.
 EMSCRIPTEN_KEEPALIVE int zorbix_end_save(WebCalculator* web, int outcome) {
   results::endSave(web->calc, static_cast<results::SaveOutcome>(outcome));
+  web->session.endWait();
   if (web->running && web->calc.console.closed()) end(*web);
-  web->calc.console.present();
+  handleReadyKeys(*web);
   return web->running;
 }
 
@@ -124,18 +138,15 @@ EMSCRIPTEN_KEEPALIVE const char* zorbix_display(WebCalculator* web) {
   return web->text.c_str();
 }
 
-// The one-line report of a calculator that ended (a failed save's), or "".
-EMSCRIPTEN_KEEPALIVE const char* zorbix_report(WebCalculator* web) {
-  web->text = web->calc.console.report();
-  return web->text.c_str();
-}
+// What the end of a calculator reported (a failed save's line), or "".
+EMSCRIPTEN_KEEPALIVE const char* zorbix_report(WebCalculator* web) { return web->session.report().c_str(); }
 
 EMSCRIPTEN_KEEPALIVE int zorbix_running(WebCalculator* web) { return web->running; }
 EMSCRIPTEN_KEEPALIVE int zorbix_status(WebCalculator* web) { return web->status; }
 
-// The cells (two words each, console/web/WebCells.h) and the rows changed since the page
+// The cells (two words each, console/cells/WebCells.h) and the rows changed since the page
 // last cleared their marks; the cursor as col | row << 8.
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* zorbix_cells(WebCalculator* web) { return web->session.cells(); }
+EMSCRIPTEN_KEEPALIVE const void* zorbix_cells(WebCalculator* web) { return web->session.cells(); }
 EMSCRIPTEN_KEEPALIVE std::uint8_t* zorbix_changed_rows(WebCalculator* web) { return web->session.changedRows(); }
 EMSCRIPTEN_KEEPALIVE int zorbix_rows(WebCalculator* web) { return web->session.rows(); }
 EMSCRIPTEN_KEEPALIVE int zorbix_cursor(WebCalculator* web) {

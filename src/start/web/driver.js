@@ -1,7 +1,7 @@
 // One calculator of the web build, driven as the page drives it (page.js) and as the
-// comparison with the native build does (tests/web/run_keys.mjs): keys handed over one at
-// a time, and after F2 the record saved to the store, and the outcome answered, before the
-// next key.
+// comparison with the native build does (tests/web/run_keys.mjs): keys handed over as they
+// come, and after F2 the record saved to the store and the outcome answered; the
+// calculator keeps the keys that come meanwhile and handles them once it has the answer.
 import { keyOfEvent } from './screen.js';
 import { saveRecord, SAVED } from './storage.js';
 
@@ -11,8 +11,7 @@ export class WebCalculator {
     this.zorbix = zorbix;
     this.store = store;
     this.calc = 0;
-    this.queue = [];
-    this.pumping = null;      // the promise of the keys being handed over
+    this.saving = null;       // the promise of the saves under way
     this.pendingSave = null;  // the record F2 handed over, not saved yet
     this.saves = 0;
     this.onSaving = () => {};
@@ -24,7 +23,6 @@ export class WebCalculator {
   // A new calculator, the panel drawn; an earlier one goes (the results file stays).
   start() {
     if (this.calc) this.zorbix._zorbix_free(this.calc);
-    this.queue = [];
     this.calc = this.zorbix._zorbix_start();
   }
 
@@ -33,34 +31,31 @@ export class WebCalculator {
   // The key of a key-down event (kind << 8 | code), or -1 for none.
   keyOf(event) { return keyOfEvent(this.zorbix, event, this.keyBuffer); }
 
-  // Queues the keys; the promise settles once every queued key is handled.
+  // Hands the keys over; the promise settles once the saves they start, and those of the
+  // keys kept meanwhile, are done.
   hand(...keys) {
-    if (!this.running) return Promise.resolve();
-    this.queue.push(...keys);
-    if (!this.pumping) {
-      this.pumping = this.pump().finally(() => { this.pumping = null; });
+    for (const key of keys) {
+      if (!this.zorbix._zorbix_key(this.calc, key >> 8, key & 0xff)) break;
     }
-    return this.pumping;
+    if (this.pendingSave && !this.saving) {
+      this.saving = this.save().finally(() => { this.saving = null; });
+    }
+    return this.saving || Promise.resolve();
   }
 
-  async pump() {
+  // Saves the record handed over and answers; the answer handles the keys kept, which may
+  // hand over the next record.
+  async save() {
     const z = this.zorbix;
-    while (this.running && this.queue.length > 0) {
-      const key = this.queue.shift();
-      z._zorbix_key(this.calc, key >> 8, key & 0xff);
-      if (this.pendingSave) {
-        const { path, record } = this.pendingSave;
-        this.pendingSave = null;
-        this.onSaving();
-        const outcome = await saveRecord(this.store, z, this.calc, path, record);
-        z._zorbix_end_save(this.calc, outcome);
-        if (outcome === SAVED) {
-          this.saves += 1;
-          this.onSaved(path);
-        }
-      }
+    while (this.pendingSave) {
+      const { path, record } = this.pendingSave;
+      this.pendingSave = null;
+      this.onSaving();
+      const outcome = await saveRecord(this.store, z, this.calc, path, record);
+      if (outcome === SAVED) this.saves += 1;
+      z._zorbix_end_save(this.calc, outcome);
+      if (outcome === SAVED) this.onSaved(path);
     }
-    if (!this.running) this.queue = [];
   }
 
   text() { return this.zorbix.UTF8ToString(this.zorbix._zorbix_screen_text(this.calc)); }

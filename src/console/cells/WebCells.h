@@ -1,6 +1,7 @@
 // The screen model's cells as the page draws them: each cell's glyph as a code point, its
 // colour as RGB, and the box lines it holds, which the page draws as lines of its own so
-// that they join with no gaps at any zoom. Plain code, tested on every platform.
+// that they join with no gaps at any zoom. Plain data in and out, without a browser, so that
+// it is tested on every platform; the web back end (console/web) hands them to the page.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +22,18 @@ constexpr int kLeft = 4;
 constexpr int kRight = 6;
 constexpr int lineOf(std::uint8_t lines, int side) { return (lines >> side) & 3; }
 
-// One cell in two words: the glyph's code point in bits 0-15 and its box lines in 16-23;
-// the colour's RGB in bits 0-23 of the second word, and bit 24 set for a cell never
+// One cell as the page reads it, in two words: the glyph's code point in bits 0-15 and its
+// box lines in 16-23; the colour's RGB in bits 0-23, and bit 24 set for a cell never
 // written (the page's own background and nothing drawn).
+struct PageCell {
+  std::uint32_t glyph = 0;
+  std::uint32_t colour = 0;
+};
 constexpr int kWordsPerCell = 2;
+static_assert(sizeof(PageCell) == kWordsPerCell * sizeof(std::uint32_t), "the page reads two words a cell");
 constexpr std::uint32_t kUntouchedBit = 1u << 24;
-void packRow(const ScreenModel& model, int row, std::uint32_t* out);
+
+// The model's row as the page's cells, its 80 columns from out on.
+void packRow(const ScreenModel& model, int row, PageCell* out);
 
 }  // namespace zorbix::console::web

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "results/ResultsFile.h"
 #include "support/CalcHarness.h"
@@ -43,23 +44,34 @@ TEST(PageSave, AnEmptyFileGetsTheRecordAlone) {
   EXPECT_EQ(saved("", kStartRecord), kStartRecord);
 }
 
+// The record goes to the page once the wait for its answer has begun; a wait that says the
+// program is to end (a Ctrl+C kept) gives the save up, and nothing goes.
 TEST(PageSave, HandsTheRecordToThePageAndChangesNothing) {
-  CalcHarness calc;
-  calc.press("12");
-  const std::string screen = calc.rowText(calc.displayRow());
-  std::string path;
-  std::string record;
-  int requests = 0;
-  saveResults(calc.calc, PageCalls{[&](const std::string& p, const std::string& r) {
-                path = p;
-                record = r;
-                ++requests;
-              }});
-  EXPECT_EQ(requests, 1);
-  EXPECT_EQ(path, "ERGEBNIS.TXT");
-  EXPECT_EQ(record, resultsRecord(calc.state()));
-  EXPECT_EQ(calc.rowText(calc.displayRow()), screen);
-  EXPECT_FALSE(calc.console.closed());
+  for (const bool goOn : {true, false}) {
+    CalcHarness calc;
+    calc.press("12");
+    const std::string screen = calc.rowText(calc.displayRow());
+    std::vector<std::string> steps;
+    std::string record;
+    FileCalls calls;
+    calls.request = [&](const std::string& path, const std::string& r) {
+      steps.push_back("request " + path);
+      record = r;
+    };
+    calls.waitForPage = [&](int) {
+      steps.push_back("wait");
+      return goOn;
+    };
+    saveResults(calc.calc, calls);
+    if (goOn) {
+      EXPECT_EQ(steps, (std::vector<std::string>{"wait", "request ERGEBNIS.TXT"}));
+      EXPECT_EQ(record, resultsRecord(calc.state()));
+    } else {
+      EXPECT_EQ(steps, (std::vector<std::string>{"wait"}));
+    }
+    EXPECT_EQ(calc.rowText(calc.displayRow()), screen);
+    EXPECT_FALSE(calc.console.closed());
+  }
 }
 
 struct AnswerCase {

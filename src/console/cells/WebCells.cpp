@@ -1,5 +1,5 @@
 // Cells for the page: the palette, the box lines of code page 437, and the packing.
-#include "console/web/WebCells.h"
+#include "console/cells/WebCells.h"
 
 #include <array>
 #include <cstddef>
@@ -74,7 +74,7 @@ std::uint8_t boxLines(std::uint8_t ch) {
   return kBoxLines[ch - kFirstBox];
 }
 
-void packRow(const ScreenModel& model, int row, std::uint32_t* out) {
+void packRow(const ScreenModel& model, int row, PageCell* out) {
   for (int col = 1; col <= model.columns(); ++col) {
     const Cell& cell = model.cell(col, row);
     const bool untouched = cell.colour == Cell::kUntouched;
@@ -82,9 +82,7 @@ void packRow(const ScreenModel& model, int row, std::uint32_t* out) {
     const std::uint8_t box = boxLines(ch);
     // A box character's glyph is drawn as its lines alone.
     const std::uint32_t glyph = box != 0 || isBlank(ch) ? 0x20 : cp437ToUnicode(ch);
-    out[0] = glyph | static_cast<std::uint32_t>(box) << 16;
-    out[1] = untouched ? kUntouchedBit : rgbOf(cell.colour);
-    out += kWordsPerCell;
+    *out++ = {glyph | static_cast<std::uint32_t>(box) << 16, untouched ? kUntouchedBit : rgbOf(cell.colour)};
   }
 }
 

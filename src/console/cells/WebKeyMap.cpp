@@ -1,7 +1,7 @@
 // Browser key events to PC key codes. The extended keys are told by their key name; Alt
 // and Ctrl with a letter or digit by the physical key (so that a layout's or the Option
 // key's own character does not hide it); a typed character by its code point.
-#include "console/web/WebKeyMap.h"
+#include "console/cells/WebKeyMap.h"
 
 #include <array>
 #include <cstdint>
