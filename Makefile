@@ -89,8 +89,8 @@ uninstall:
 	@rm -f $(INSTALLED)
 
 # Every build folder: this one and those the files in mk/ add to BUILD_DIRS. GMP and MPFR
-# for Windows (WIN_LIBS, mk/windows.mk) are kept: they take minutes to build and do not
-# change with the code.
+# for Windows and for the web page (WIN_LIBS, mk/windows.mk; WEB_LIBS, mk/web.mk) are kept:
+# they take minutes to build and do not change with the code.
 BUILD_DIRS =
 clean:
 	rm -rf $(BUILD) $(BUILD_DIRS)
