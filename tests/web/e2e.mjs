@@ -183,6 +183,21 @@ test('Esc acts at once', async () => {
   });
 });
 
+// Events that come in one task (a paste, a script): each key handled with its event, none
+// left for a later one.
+test('keys dispatched in one go are all handled at once', async () => {
+  await inContext({}, async (context) => {
+    const page = await open(context);
+    const shown = await page.evaluate(() => {
+      for (const key of ['1', '2', '3', '*', '2', '=']) {
+        document.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+      }
+      return document.getElementById('zorbix-screen').textContent.split('\n')[3].slice(8, 71).trim();
+    });
+    assert.equal(shown, '246');
+  });
+});
+
 test('every mode and angle key moves its marker, and the browser keeps none of them', async () => {
   await inContext({}, async (context) => {
     const page = await open(context);
