@@ -444,11 +444,19 @@ def rxvt_case(resize):
         # Lines before it, so that the narrow window pushes some of the panel's into the
         # scrollback and widening brings them back.
         script = 'seq 8; "$0"; echo $? > status; sleep 60'
-        term = subprocess.Popen(
-            ["urxvt", "+sb", "-geometry", "80x25+0+0", "-e", "sh", "-c", script, BINARY],
-            env=display.env({"LANG": "C.UTF-8"}), cwd=work,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        focus(display, term)
+        # As in in_terminal: an emulator that ends before its window ever showed gets one
+        # more start (seen with rxvt-unicode too on a loaded machine).
+        for attempt in (1, 2):
+            term = subprocess.Popen(
+                ["urxvt", "+sb", "-geometry", "80x25+0+0", "-e", "sh", "-c", script, BINARY],
+                env=display.env({"LANG": "C.UTF-8"}), cwd=work,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+            try:
+                focus(display, term)
+                break
+            except TerminalGone:
+                if attempt == 2:
+                    raise
         deadline = time.monotonic() + 15
         while not shapes(display.screenshot(), green):
             check(time.monotonic() < deadline, "no panel appeared")
