@@ -18,11 +18,15 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 file(GLOB ZORBIX_WEB_PAGE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*/web/*.js
   ${PROJECT_SOURCE_DIR}/src/*/web/*.html ${PROJECT_SOURCE_DIR}/src/*/web/*.css
   ${PROJECT_SOURCE_DIR}/src/*/web/*.webmanifest)
+# A new folder or link makes the page again: this file changes only with them.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/web_page.settings
+  CONTENT "${ZORBIX_WEB_PAGE}\n${ZORBIX_WEB_PROJECT_LINK}\n")
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/web_page.stamp
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/web_page.py $<TARGET_FILE_DIR:zorbix>
     ${ZORBIX_WEB_PAGE} --project-link ${ZORBIX_WEB_PROJECT_LINK}
   COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/web_page.stamp
   DEPENDS zorbix ${PROJECT_SOURCE_DIR}/tools/web_page.py ${ZORBIX_WEB_PAGE_SOURCES}
+    ${PROJECT_BINARY_DIR}/web_page.settings
   VERBATIM)
 add_custom_target(web_page ALL DEPENDS ${PROJECT_BINARY_DIR}/web_page.stamp)
 

@@ -100,12 +100,6 @@ bool keyOfWord(std::string_view word, PanelKey& out) {
   return keypadKey(word, out);
 }
 
-std::string utf8Of(std::string_view cp437) {
-  std::string text;
-  for (char c : cp437) text += console::cp437ToUtf8(static_cast<std::uint8_t>(c));
-  return text;
-}
-
 }  // namespace
 
 std::vector<PanelKey> panelKeys(const Calculator& calc) {
@@ -129,7 +123,7 @@ std::vector<PanelKey> panelKeys(const Calculator& calc) {
       const std::string_view word(text.data() + col - 1, static_cast<std::size_t>(last - col + 1));
       if (keyOfWord(word, key)) {
         key.row = row;
-        key.label = utf8Of(word);
+        key.label = console::cp437ToUtf8(word);
         // Inside a box cell the blanks beside the label are part of it.
         int from = col;
         int to = last;

@@ -54,12 +54,6 @@ void handleReadyKeys(WebCalculator& web) {
   web.calc.console.present();
 }
 
-std::string utf8Of(const std::string& cp437) {
-  std::string text;
-  for (char c : cp437) text += console::cp437ToUtf8(static_cast<std::uint8_t>(c));
-  return text;
-}
-
 constexpr std::int32_t encode(console::Key key) {
   return static_cast<std::int32_t>(key.kind) << 8 | key.code;
 }
@@ -134,7 +128,7 @@ EMSCRIPTEN_KEEPALIVE const char* zorbix_display(WebCalculator* web) {
   if (row == 0) return web->text.c_str();
   std::string field = web->session.screen().text(row, kFieldFirstColumn, kFieldLastColumn);
   const std::size_t first = field.find_first_not_of(' ');
-  web->text = first == std::string::npos ? "" : utf8Of(field.substr(first));
+  web->text = first == std::string::npos ? "" : console::cp437ToUtf8(std::string_view(field).substr(first));
   return web->text.c_str();
 }
 
