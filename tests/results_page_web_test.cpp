@@ -92,7 +92,8 @@ TEST_P(PageAnswer, EndsOnlyAFailedSave) {
   EXPECT_EQ(calc.console.closed(), error != 0);
   if (error == 0) return;
   EXPECT_EQ(calc.console.exitStatus(), error);
-  EXPECT_EQ(calc.console.report(), std::string("zorbix: cannot save to ERGEBNIS.TXT: ") + std::strerror(error));
+  EXPECT_EQ(calc.console.report(),
+            std::string("zorbix: cannot save to ERGEBNIS.TXT: ") + std::strerror(error));
   EXPECT_FALSE(calc.press("1")) << "no key after the end";
 }
 

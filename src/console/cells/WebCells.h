@@ -30,7 +30,8 @@ struct PageCell {
   std::uint32_t colour = 0;
 };
 constexpr int kWordsPerCell = 2;
-static_assert(sizeof(PageCell) == kWordsPerCell * sizeof(std::uint32_t), "the page reads two words a cell");
+static_assert(sizeof(PageCell) == kWordsPerCell * sizeof(std::uint32_t),
+              "the page reads two words a cell");
 constexpr std::uint32_t kUntouchedBit = 1u << 24;
 
 // The model's row as the page's cells, its 80 columns from out on.
