@@ -89,8 +89,8 @@ uninstall:
 	@rm -f $(INSTALLED)
 
 # Every build folder: this one and those the files in mk/ add to BUILD_DIRS. GMP and MPFR
-# for Windows (WIN_LIBS, mk/windows.mk) are kept: they take minutes to build and do not
-# change with the code.
+# for Windows and for the web page (WIN_LIBS, mk/windows.mk; WEB_LIBS, mk/web.mk) are kept:
+# they take minutes to build and do not change with the code.
 BUILD_DIRS =
 clean:
 	rm -rf $(BUILD) $(BUILD_DIRS)
@@ -104,6 +104,7 @@ include mk/pselect.mk
 include mk/aarch64.mk
 include mk/s390x.mk
 include mk/windows.mk
+include mk/web.mk
 include mk/platform.mk
 
 # Targets beyond the platforms, one file each. mk/checks.mk: checks beyond `make test` (the

@@ -1,6 +1,6 @@
 # Cross build for Windows x86-64 with Debian's mingw-w64 (g++-mingw-w64-x86-64-posix, the
 # POSIX thread model that std::thread needs), statically linked so that zorbix.exe needs
-# no DLL beside it. GMP and MPFR come from ZORBIX_WINDOWS_LIBS (tools/build-windows-libs.sh);
+# no DLL beside it. GMP and MPFR come from ZORBIX_WINDOWS_LIBS (tools/build-libs.sh windows);
 # GoogleTest is built from the sources Debian's libgtest-dev ships. The tests run under wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -9,7 +9,7 @@ set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
 set(ZORBIX_WINDOWS_LIBS ${CMAKE_CURRENT_LIST_DIR}/../build-windows-libs CACHE PATH
-  "Where tools/build-windows-libs.sh put GMP and MPFR for Windows")
+  "Where tools/build-libs.sh windows put GMP and MPFR for Windows")
 set(ZORBIX_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources (libgtest-dev)")
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
 

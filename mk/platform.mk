@@ -8,13 +8,15 @@
 #                 beyond the native build's)
 #   NAME_CTEST    the tests test-NAME runs, as ctest options, and why it leaves any out
 #   NAME_COMPARE  how compare-NAME runs its program: compare_builds.py's --other COMMAND
-#                 (the program itself, or under qemu-user or node) or --wine PROGRAM.exe
+#                 (the program itself, or under qemu-user), --wine PROGRAM.exe or --web
+#                 PAGE-FOLDER (the page's functions under node)
 # and only where it needs them:
 #   NAME_TARGETS  what `make NAME` builds, when not everything
-#   NAME_ENV      the environment of its builds, tests and programs (wine's prefix)
+#   NAME_ENV      the environment of its builds, tests and programs (wine's prefix, the
+#                 modules of emscripten's tools)
 #   NAME_CHECK    a command test-NAME runs after the tests
 # A step of its own before configuring (libraries to fetch, say) is a prerequisite it adds
-# to NAME; targets of its own (e2e-windows) live in its file.
+# to NAME; targets of its own (e2e-windows, serve-web) live in its file.
 #
 # A cross build's programs, its tests included, run through the emulator that its toolchain
 # file gives CMake (CMAKE_CROSSCOMPILING_EMULATOR: qemu-user, wine, node); ctest starts
@@ -30,8 +32,8 @@
 # changed options (a sysroot, a library folder) take effect; CMake keeps the rest.
 $(PLATFORMS): %: deps
 	$(if $($*_PURPOSE),@tools/install-packages $($*_PURPOSE))
-	cmake -S . -B $($*_BUILD) -DCMAKE_BUILD_TYPE=Release $($*_CMAKE)
-	cmake --build $($*_BUILD) -j $(JOBS) $(if $($*_TARGETS),--target $($*_TARGETS))
+	$($*_ENV) cmake -S . -B $($*_BUILD) -DCMAKE_BUILD_TYPE=Release $($*_CMAKE)
+	$($*_ENV) cmake --build $($*_BUILD) -j $(JOBS) $(if $($*_TARGETS),--target $($*_TARGETS))
 
 # make test-NAME: the rest of the build (where `make NAME` built the program alone), then
 # the tests. A test that hangs under an emulator ends after five minutes; a platform whose

@@ -27,7 +27,7 @@ windows-deps:
 
 windows: windows-libs
 windows-libs: windows-deps
-	JOBS=$(JOBS) tools/build-windows-libs.sh $(WIN_LIBS)
+	JOBS=$(JOBS) tools/build-libs.sh windows $(WIN_LIBS)
 
 # The wine prefix is made once, before anything runs in it at the same time.
 WINE_PREFIX = $(windows_BUILD)/wineprefix/system.reg

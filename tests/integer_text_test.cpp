@@ -1,8 +1,7 @@
 // The binary and hexadecimal texts of 32-bit integers and the saturation of reals.
 #include <gtest/gtest.h>
 
-#include <fenv.h>
-
+#include <cfenv>
 #include <cfloat>
 #include <cstdint>
 #include <limits>
@@ -200,6 +199,9 @@ TEST(IntegerTexts, EveryTextReadsBackAndHasItsShape) {
 }
 
 TEST(SaturateToInt, LeavesTheCallersRoundingAndFlags) {
+#if !defined(FE_DIVBYZERO)
+  GTEST_SKIP() << "no floating-point flags or rounding modes here (WebAssembly)";
+#else
   const int roundings[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
   fenv_t saved;
   std::fegetenv(&saved);
@@ -221,6 +223,7 @@ TEST(SaturateToInt, LeavesTheCallersRoundingAndFlags) {
     EXPECT_EQ(raised, FE_DIVBYZERO) << rounding;
     EXPECT_EQ(after, rounding);
   }
+#endif
 }
 
 }  // namespace

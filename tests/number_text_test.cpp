@@ -3,9 +3,8 @@
 // floating-point environment.
 #include <gtest/gtest.h>
 
-#include <fenv.h>
-
 #include <algorithm>
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -782,6 +781,8 @@ TEST(EighteenDigits, TheTextShowsTheDigitsAndTheExponent) {
 
 // ---------------------------------------------------------------------------------------
 // The caller's floating-point environment.
+// WebAssembly has none: no flags, and rounding to nearest only.
+#if defined(FE_DIVBYZERO)
 
 // The five flags of IEEE 754. glibc's FE_ALL_EXCEPT is these; mingw-w64's adds the x87's
 // denormal-operand flag, which a load of a subnormal raises and no caller can ask for in C.
@@ -947,5 +948,7 @@ TEST(FloatEnvironment, DoublePrecisionControlOfTheCallerDoesNotShortenTheDigits)
   EXPECT_TRUE(sameBits(parsed, parsedReference));
 }
 #endif
+
+#endif  // defined(FE_DIVBYZERO)
 
 }  // namespace

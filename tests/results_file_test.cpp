@@ -117,14 +117,6 @@ TEST_F(ResultsFileTest, F2KeySavesThroughTheKeyLoop) {
 
 // --- The end-of-file marks, and the line end before the record -------------------------
 
-struct MarkCase {
-  const char* name;
-  std::string existing;
-  std::string keptBeforeRecord;  // the old content kept, with the line end a save adds
-};
-
-void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
-
 class EndOfFileMark : public ResultsFileTest, public testing::WithParamInterface<MarkCase> {};
 
 TEST_P(EndOfFileMark, CutsOnlyARunOfMarksThatEndsTheFile) {
@@ -136,33 +128,8 @@ TEST_P(EndOfFileMark, CutsOnlyARunOfMarksThatEndsTheFile) {
   EXPECT_EQ(readBytes(path), GetParam().keptBeforeRecord + kStartRecord + kStartRecord);
 }
 
-const std::string kA200(200, 'a');
-const std::string kMark(1, '\x1a');
-const std::string kLine = "line\r\n";
-
-// A mark followed by any other byte is text and stays; before, the save cut the file at
-// the first mark of its last 128 bytes, whatever followed it, and glued the record onto
-// what was left ("keep\x1aafter-the-mark" became "keep" and the record).
 INSTANTIATE_TEST_SUITE_P(
-    Cases, EndOfFileMark,
-    testing::Values(
-        MarkCase{"MarkLastByte", kLine + kMark, kLine},
-        MarkCase{"RunOfMarks", kLine + std::string(40, '\x1a'), kLine},
-        MarkCase{"RunBeginsOnFirstByteOfWindow", kA200 + "\n" + std::string(128, '\x1a'),
-                 kA200 + "\n"},
-        MarkCase{"RunBeginsJustBeforeWindowIsKept", kA200 + "\n" + std::string(129, '\x1a'),
-                 kA200 + "\n" + std::string(129, '\x1a') + "\r\n"},
-        MarkCase{"RegressionTextAfterTheMarkStays", "keep" + kMark + "after-the-mark",
-                 "keep" + kMark + "after-the-mark\r\n"},
-        MarkCase{"MarkWithTextInWindowStays", kA200 + kMark + std::string(50, 'b') + "\r\n",
-                 kA200 + kMark + std::string(50, 'b') + "\r\n"},
-        MarkCase{"OnlyTheLastRunIsCut", "x" + kMark + "bb" + kMark + kMark + "cc\r\n" + kMark + kMark,
-                 "x" + kMark + "bb" + kMark + kMark + "cc\r\n"},
-        MarkCase{"KeptTextWithoutLineEndGetsOne", "no line end" + kMark, "no line end\r\n"},
-        MarkCase{"TextWithoutMarkOrLineEnd", "abc", "abc\r\n"},
-        MarkCase{"LineFeedAloneIsALineEnd", "abc\n", "abc\n"},
-        MarkCase{"LongFileWithoutLineEnd", kA200 + kA200, kA200 + kA200 + "\r\n"},
-        MarkCase{"FileIsOnlyMarks", kMark + kMark + kMark, ""}),
+    Cases, EndOfFileMark, testing::ValuesIn(markCases()),
     [](const testing::TestParamInfo<MarkCase>& info) { return info.param.name; });
 
 struct UnopenableCase {

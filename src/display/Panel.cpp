@@ -55,8 +55,6 @@ constexpr std::array<Piece, 3> kMakerRow = {{
     {"                           ────────┘│", kLightGrey},
 }};
 
-constexpr std::uint8_t kMarker = 254;  // "■"
-
 // The panel's texts in code page 437, converted once.
 struct PanelText {
   std::array<std::string, 23> rows;

@@ -4,11 +4,15 @@
 // for.
 #pragma once
 
+#include <cstdint>
+
 #include "state/Calculator.h"
 #include "state/PanelGeometry.h"
 #include "state/Refusal.h"
 
 namespace zorbix::shell {
+
+constexpr std::uint8_t kMarker = 254;  // "■", the selection marker, in code page 437
 
 // The message for a first parameter, which the program does not take, and a line end.
 void showDirectModeMessage(Calculator& calc);

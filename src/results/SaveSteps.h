@@ -1,7 +1,8 @@
-// What the POSIX and the Win32 save of the results file share: the end-of-file marks and
-// line end before the record, the wait for a lock another save holds, the failure's report.
-// Each platform's own system calls, which a test can make fail the way a full or broken
-// disk does, are its FileCalls: results/posix/PosixFile.h, results/windows/Win32File.h.
+// What every platform's save of the results file shares: the end-of-file marks and line
+// end before the record, the wait for a lock another save holds (POSIX and Win32; the web
+// page's storage has its own lock), the failure's report. Each platform's own calls, which
+// a test can make fail the way a full or broken disk does or stand in for the page, are its
+// FileCalls: results/posix/PosixFile.h, results/windows/Win32File.h, results/web/WebFile.h.
 #pragma once
 
 #include <cstddef>

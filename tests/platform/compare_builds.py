@@ -6,12 +6,14 @@ a number of random scripts heavy in function keys, angle units, powers, memory a
 scripts end by the end of their input, as a user's piped keys do; every tenth ends by Alt+X.
 Before the corpus, each build must end at the end of a short script's input at all.
 
-Usage: compare_builds.py --native PATH (--other 'COMMAND ...' | --wine PATH.exe) [--random N]
-                         [--seed S] [--concurrent N]
+Usage: compare_builds.py --native PATH (--other 'COMMAND ...' | --wine PATH.exe | --web DIR)
+                         [--random N] [--seed S] [--concurrent N]
   e.g. --other 'qemu-aarch64 -L /usr/aarch64-linux-gnu build-aarch64/zorbix', or
   --wine build-windows/zorbix.exe: the Windows build under wine (WINEPREFIX and WINEDEBUG
   as the caller set them), whose screen may end its lines in CR LF; the results files are
-  still compared byte for byte.
+  still compared byte for byte. --web build-web: the web page (make web) under node, driven
+  through the page's own functions by tests/web/run_keys.mjs, which takes the script as the
+  browser's key events rather than a terminal's bytes.
 With --concurrent N, N processes of each build then save at once into one results file,
 many times each, and every record must come out whole. With --interrupt, each build gets
 SIGINT while it waits for a key (under wine that is the console's Ctrl+C event), and both
@@ -23,6 +25,7 @@ import argparse
 import ast
 import concurrent.futures
 import fcntl
+import json
 import os
 import random
 import re
@@ -179,6 +182,65 @@ def chunks(tokens, exit_key=False):
     return out
 
 
+# The browser's KeyboardEvent.key of the key names above.
+WEB_KEYS = {
+    "DC": "Delete", "IC": "Insert", "Home": "Home", "End": "End", "PPage": "PageUp",
+    "NPage": "PageDown", "Up": "ArrowUp", "Down": "ArrowDown", "Right": "ArrowRight",
+    "Left": "ArrowLeft", "Enter": "Enter", "BSpace": "Backspace", "Tab": "Tab", "Space": " ",
+    "Escape": "Escape",
+}
+WEB_CONTROLS = {"\r": "Enter", "\n": "Enter", "\x1b": "Escape", "\b": "Backspace", "\x7f": "Backspace",
+                "\t": "Tab"}
+
+
+def web_event(key, **modifiers):
+    """A key-down event as run_keys.mjs takes it: the key, the physical key of a letter or
+    digit, and the modifiers held."""
+    event = {"key": key, "code": ""}
+    if len(key) == 1 and key.isascii() and key.isalpha():
+        event["code"] = "Key" + key.upper()
+    elif len(key) == 1 and key.isdigit():
+        event["code"] = "Digit" + key
+    event.update(modifiers)
+    return event
+
+
+def web_events(tokens, exit_key=False):
+    """The script as the browser's key-down events, with Alt+X after them if exit_key, as
+    chunks gives it; key names the browser has no key for are left out, as chunks leaves
+    them."""
+    events = []
+    for kind, value in tokens:
+        if kind == "text":
+            for ch in value.encode("cp437", "replace").decode("cp437"):
+                if ch in WEB_CONTROLS:
+                    events.append(web_event(WEB_CONTROLS[ch]))
+                elif ord(ch) < 32:
+                    events.append(web_event(chr(ord(ch) + 96), ctrl=True))
+                else:
+                    events.append(web_event(ch))
+            continue
+        m = re.fullmatch(r"(M-|C-)?(.+)", value)
+        prefix, name = m.group(1), m.group(2)
+        if re.fullmatch(r"F([1-9]|1[0-2])", name):
+            key = name
+        elif name in WEB_KEYS:
+            key = WEB_KEYS[name]
+        elif len(name) == 1:
+            key = name
+        else:
+            continue
+        if prefix == "M-":
+            events.append(web_event(key, alt=True))
+        elif prefix == "C-":
+            events.append(web_event(key, ctrl=True))
+        else:
+            events.append(web_event(key))
+    if exit_key:
+        events.append(web_event("x", alt=True))
+    return [json.dumps(events).encode()]
+
+
 def unread_bytes(fd):
     buf = fcntl.ioctl(fd, termios.FIONREAD, struct.pack("i", 0))
     return struct.unpack("i", buf)[0]
@@ -304,6 +366,7 @@ def main():
     parser.add_argument("--native", required=True)
     parser.add_argument("--other", help="command line of the other build")
     parser.add_argument("--wine", help="the Windows build, run under wine")
+    parser.add_argument("--web", help="the web page's folder (make web), run under node")
     parser.add_argument("--concurrent", type=int, default=0,
                         help="processes of each build saving into one file at once")
     parser.add_argument("--saves", type=int, default=150, help="saves of each such process")
@@ -314,10 +377,13 @@ def main():
     parser.add_argument("--timeout", type=float, default=120)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     args = parser.parse_args()
-    if (args.other is None) == (args.wine is None):
-        parser.error("give one of --other and --wine")
+    if sum(other is not None for other in (args.other, args.wine, args.web)) != 1:
+        parser.error("give one of --other, --wine and --web")
     if args.wine is not None:
         args.other = "wine " + shlex.quote(os.path.abspath(args.wine))
+    if args.web is not None:
+        args.other = "node %s %s" % (shlex.quote(os.path.join(os.path.dirname(E2E_DIR), "web", "run_keys.mjs")),
+                                     shlex.quote(os.path.abspath(args.web)))
 
     rng = random.Random(args.seed)
     corpus = e2e_scripts()
@@ -326,16 +392,18 @@ def main():
     # The programs run in directories of their own: paths given relative to here made absolute.
     other = [os.path.abspath(w) if os.path.exists(w) else w for w in shlex.split(args.other)]
 
-    def both(parts, timeout):
+    def both(parts, timeout, events=None):
+        """Both builds on the script: the native one on its bytes, the other on them too,
+        or the web page on events, the same keys as the browser's key events."""
         a = run(native, parts, timeout)
-        b = run(other, parts, timeout)
+        b = run(other, events if args.web is not None else parts, timeout)
         if args.wine is not None:  # line ends aside
             b = (b[0], b[1].replace(b"\r\n", b"\n"), b[2], b[3])
         return a, b
 
     # A build that does not end at the end of its input would take the whole timeout on
     # nearly every script of the corpus: that is found first, and alone.
-    a, b = both([b"2+3="], END_TIMEOUT)
+    a, b = both([b"2+3="], END_TIMEOUT, web_events([("text", "2+3=")]))
     if a[0] != 0 or b[0] != 0 or a[1] != b[1]:
         print("END OF INPUT: keys '2+3=' through a pipe that then closes: native status %r, "
               "other %r; screens %s" % (a[0], b[0], "the same" if a[1] == b[1] else "differ"))
@@ -344,8 +412,9 @@ def main():
 
     def compare(numbered):
         index, (name, tokens) = numbered
-        parts = chunks(tokens, exit_key=index % ENDS_BY_EXIT == 0)
-        return (name, parts) + both(parts, args.timeout)
+        exit_key = index % ENDS_BY_EXIT == 0
+        parts = chunks(tokens, exit_key=exit_key)
+        return (name, parts) + both(parts, args.timeout, web_events(tokens, exit_key=exit_key))
 
     passed = failed = 0
     shown = 0

@@ -12,11 +12,6 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
-const std::string kStartRecord =
-    "Deg\r\nPuffer=\r\nx=0.000000000000000000\r\nhexa=$0\r\n"
-    "y=0.000000000000000000\r\nhexb=$0\r\n\r\n";
-const std::string kMark(1, '\x1a');
-
 std::string readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});

@@ -14,12 +14,9 @@
 #include "results/SaveSteps.h"
 #include "state/CalcState.h"
 #include "support/CalcHarness.h"
+#include "support/FileEnds.h"
 
 namespace testing_support {
-
-// The record of a calculator just started: Dez, Deg, nothing typed, all registers 0.
-extern const std::string kStartRecord;
-extern const std::string kMark;  // one end-of-file mark, byte 26
 
 std::string readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::string& bytes);

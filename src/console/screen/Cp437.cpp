@@ -106,6 +106,12 @@ int decodeUtf8(const unsigned char* p, std::size_t n, char32_t& cp) {
   return length;
 }
 
+std::string cp437ToUtf8(std::string_view cp437) {
+  std::string text;
+  for (char c : cp437) text += cp437ToUtf8(static_cast<std::uint8_t>(c));
+  return text;
+}
+
 std::string utf8ToCp437(std::string_view utf8) {
   std::string out;
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());

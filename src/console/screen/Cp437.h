@@ -17,6 +17,8 @@ char32_t cp437ToUnicode(std::uint8_t c);
 
 // The UTF-8 bytes of the glyph of code c (code 0 shows as a blank).
 std::string_view cp437ToUtf8(std::uint8_t c);
+// A code page 437 text (cells read off the screen) as UTF-8.
+std::string cp437ToUtf8(std::string_view cp437);
 
 // The UTF-8 character at p (n bytes available): its length with cp set, 0 if it is cut off
 // by the end of the bytes, or -1 if p[0] cannot start a character (a bad lead or continuation

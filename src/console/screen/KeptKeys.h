@@ -1,8 +1,9 @@
 // Keys read ahead of the key loop, kept in order until it asks for them: the keys that come
-// while a key's handling is held up outside (a save waiting for another program's lock),
-// and on the Windows console every key read and not yet handed out. Beyond the limit only
-// the keys that end the program whatever waits (Ctrl+C, Ctrl+Break) are kept; the others
-// are dropped, so that an ending key is still seen however much was typed before it.
+// while a key's handling is held up outside (a save waiting for another program's lock, or
+// on a web page for the page's storage), and on the Windows console and the web page every
+// key read or handed in and not yet handed out. Beyond the limit only the keys that end the
+// program whatever waits (Ctrl+C, Ctrl+Break) are kept; the others are dropped, so that an
+// ending key is still seen however much was typed before it.
 #pragma once
 
 #include <cstddef>

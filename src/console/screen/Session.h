@@ -1,9 +1,9 @@
 // The calculator's session with its user: a console to draw on, the keys to read, the wait
 // while a key's handling is held up, and the way back at the end. Each back end implements
-// it (console/posix, console/windows, a web page's), and main takes the platform's from
-// openSession and uses nothing else of it. Nothing here waits by itself: a back end whose
-// keys come one at a time from outside (a page that runs a turn of the loop per key) only
-// hands out what it has.
+// it (console/posix, console/windows, console/web), and main takes the platform's from
+// openSession and uses nothing else of it (the web page's entry, start/web, makes its own).
+// Nothing here waits by itself: a back end whose keys come one at a time from outside (a
+// page that runs a turn of the loop per key) only hands out what it has.
 #pragma once
 
 #include <functional>
