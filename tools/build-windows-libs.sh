@@ -21,29 +21,13 @@ command -v $HOST-gcc-posix >/dev/null || {
   exit 1
 }
 
-# The archive and suite of the machine's first deb entry, from deb822 sources or a
-# one-line sources.list.
-archive= suite= keyring=
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] || continue
-  archive=$(awk '/^URIs:/ {print $2; exit}' "$f")
-  suite=$(awk '/^Suites:/ {print $2; exit}' "$f")
-  keyring=$(awk '/^Signed-By:/ {print $2; exit}' "$f")
-  [ -n "$archive" ] && break
-done
-if [ -z "$archive" ]; then
-  read -r archive suite < <(grep -hE '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null \
-    | sed -E 's/\[[^]]*\] *//' | awk '{print $2, $3; exit}') || true
-fi
-[ -n "$archive" ] && [ -n "$suite" ] || {
-  echo "build-windows-libs: no Debian archive found in the apt configuration" >&2
-  exit 1
-}
+# The archive and suite of the machine's first deb entry (tools/debian-archive.sh).
+read -r archive suite keyring < <("$(dirname "$0")/debian-archive.sh") || exit 1
 
 apt_dir=$OUT/apt
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$OUT/src"
 options=
-[ -f "$keyring" ] && options="[signed-by=$keyring] "
+[ -n "$keyring" ] && options="[signed-by=$keyring] "
 echo "deb-src $options$archive $suite main" >"$apt_dir/sources.list"
 apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
   -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o APT::Sandbox::User=root)
