@@ -86,7 +86,7 @@ fuzz: deps
 # Benchmark.
 bench: DEPS_WITH = bench
 bench: deps
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZORBIX_BENCH=ON -DBUILD_TESTING=OFF
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZORBIX_BENCH=ON -DBUILD_TESTING=OFF $(BENCH_CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
 	cmake --build build-bench --target run_benchmarks
 
@@ -254,3 +254,5 @@ uninstall:
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz build-bench build-nolibs build-clang $(SOFT_BUILD) $(ARM_BUILD) \
 	  $(LD64_BUILD) $(S390X_BUILD) $(PSELECT_BUILD) $(WIN_BUILD)
+
+include mk/release.mk
