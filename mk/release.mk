@@ -83,8 +83,8 @@ release-deb: release-source
 	cp $(REL)/deb/cpack/zorbix_$(ZORBIX_VERSION)_amd64.deb $(DIST)/
 
 # The checks of the release; the minimal root is made once and kept in $(MINIMAL_ROOT).
-test-release: DEPS_WITH = release test-release
 test-release: release
+	tools/install-packages test-release
 	tools/minimal-root.sh $(MINIMAL_ROOT)
 	python3 tests/release/test_release.py --dist $(DIST) --minimal-root $(MINIMAL_ROOT) \
 	  --win-libs $(abspath $(WIN_LIBS)) --jobs $(JOBS)

@@ -50,8 +50,10 @@ COMPONENTS = [
      "import libraries)", "ZPL-2.1 and other free licences (see its notice below)", []),
 ]
 
-# The libraries that tools/build-windows-libs.sh builds, by the source package of each.
-BUILT_LIBRARIES = {"libgmp.a": "gmp", "libmpfr.a": "mpfr4"}
+# The libraries that tools/build-windows-libs.sh builds: the source package of each, and
+# what the script changes in it.
+BUILT_LIBRARIES = {"libgmp.a": ("gmp", ", which leaves GMP's manual out of its build files"),
+                   "libmpfr.a": ("mpfr4", "")}
 
 
 def component_of(source):
@@ -100,9 +102,9 @@ def read_text(path):
 
 def built_library(path, libs_from):
     """(source, version, binary line, copyright text) of a library of libs_from."""
-    source = BUILT_LIBRARIES.get(os.path.basename(path))
-    if source is None:
+    if os.path.basename(path) not in BUILT_LIBRARIES:
         sys.exit("release.py: %s is in %s but is not one of its libraries" % (path, libs_from))
+    source, change = BUILT_LIBRARIES[os.path.basename(path)]
     src = os.path.join(libs_from, "src")
     dsc = [f for f in sorted(os.listdir(src)) if f.startswith(source + "_") and f.endswith(".dsc")]
     if not dsc:
@@ -111,8 +113,7 @@ def built_library(path, libs_from):
     unpacked = [d for d in sorted(os.listdir(src))
                 if d.startswith(source + "-") and os.path.isdir(os.path.join(src, d))]
     notice = read_text(os.path.join(src, unpacked[0], "debian", "copyright"))
-    how = ("cross-built for this program by tools/build-windows-libs.sh of zorbix's source, "
-           "which leaves GMP's manual out of its build files")
+    how = "cross-built for this program by tools/build-windows-libs.sh of zorbix's source" + change
     return source, version, how, notice
 
 
@@ -138,19 +139,22 @@ def components(map_file, libs_from):
     return found
 
 
-def notices(version, platform, program, linked):
+def paragraph(text, **indents):
+    return textwrap.wrap(text, 88, break_on_hyphens=False, **indents)
+
+
+def notices(version, platform, program, licence_file, linked):
     """The text of THIRD-PARTY-NOTICES.txt and the licence texts it refers to."""
     title = "Third-party code in zorbix %s for %s" % (version, platform)
-    lines = [title, "=" * len(title), "",
-             "zorbix itself is under the MIT licence (LICENSE). The program file %s also holds,"
-             % program,
-             "linked statically, the libraries below, as Debian built them. Each names the Debian",
-             "source package it was built from and its version: that is where its source comes",
-             "from (`apt-get source NAME=VERSION` on a Debian system whose archive holds that",
-             "version).", ""]
+    lines = [title, "=" * len(title), ""] + paragraph(
+        "zorbix itself is under the MIT licence (%s). The program file %s also holds, linked "
+        "statically, the libraries below, as Debian built them. Each names the Debian source "
+        "package it was built from and its version: that is where its source comes from "
+        "(`apt-get source NAME=VERSION` on a Debian system whose archive holds that version)."
+        % (licence_file, program)) + [""]
     texts = set()
     blocks = []
-    for source in sorted(linked, key=lambda s: component_of(s)[0].lower()):
+    for source in sorted(linked):
         source_version, hows, notice = linked[source]
         name, licence, needed = component_of(source)
         texts.update(needed)
@@ -158,17 +162,17 @@ def notices(version, platform, program, linked):
         item = "%s: Debian source package %s, version %s (%s). Licence: %s%s." % (
             name, source, source_version, "; ".join(hows), licence,
             ", in %s" % files if files else "")
-        lines += textwrap.wrap(item, 88, initial_indent="- ", subsequent_indent="  ",
-                               break_on_hyphens=False)
-        blocks.append((name, source, source_version, notice))
-    lines += ["",
-              "The GNU Lesser General Public License lets you change GMP, MPFR or the C library and",
-              "link the program with your version: zorbix's source is zorbix-%s.tar.gz of the" % version,
-              "same release, and `cmake -DZORBIX_STATIC=ON` builds the static program from it",
-              "(`make release` makes every file of the release).", "",
-              "The libraries' copyright notices follow, as their Debian source packages give them",
+        lines += paragraph(item, initial_indent="- ", subsequent_indent="  ")
+        blocks.append((name, licence, source, source_version, notice))
+    if any(licence.startswith("LGPL") for _, licence, _, _, _ in blocks):
+        lines += [""] + paragraph(
+            "The GNU Lesser General Public License lets you change the libraries under it and "
+            "link the program with your version: zorbix's source is zorbix-%s.tar.gz of the "
+            "same release, and `cmake -DZORBIX_STATIC=ON` builds the static program from it "
+            "(`make release` makes every file of the release)." % version)
+    lines += ["", "The libraries' copyright notices follow, as their Debian source packages give them",
               "(debian/copyright).", ""]
-    for name, source, source_version, notice in blocks:
+    for name, _, source, source_version, notice in blocks:
         lines += ["", "==== %s: %s %s ====" % (name, source, source_version), "", notice.rstrip("\n")]
     return "\n".join(lines) + "\n", sorted(texts)
 
@@ -178,7 +182,8 @@ def members(args, version):
     windows = args.out.endswith(".zip")
     program = os.path.basename(args.program)
     linked = components(args.map, args.libs_from)
-    notice, texts = notices(version, args.platform, program, linked)
+    notice, texts = notices(version, args.platform, program,
+                            "LICENSE.txt" if windows else "LICENSE", linked)
     with open(args.program, "rb") as f:
         files = [(program, f.read(), True)]
     text_files = [("README.md", read_text(os.path.join(args.source, "README.md"))),
