@@ -32,12 +32,15 @@ REL_CMAKE = cmake -S $(REL_SOURCE) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OF
   "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$(REL)/=" -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Wl,-Map=zorbix.map
 # Configure, build, and install stripped into the build's stage/ folder: build and stage are
 # $(1)'s; the rest of the line is CMake options.
+# SOURCE_DATE_EPOCH reaches the tools that would write the time otherwise (strip writes it
+# as the PE header's time).
+REL_ENV = umask 022 && SOURCE_DATE_EPOCH=$(RELEASE_EPOCH)
 define release_build
-	umask 022 && $(REL_CMAKE) -B $(REL)/$(1) $(2) $(SILENT_OUT)
-	umask 022 && cmake --build $(REL)/$(1) -j $(JOBS) $(SILENT_OUT)
-	umask 022 && cmake --install $(REL)/$(1) --strip --prefix $(REL)/$(1)/stage $(SILENT_OUT)
+	$(REL_ENV) $(REL_CMAKE) -B $(REL)/$(1) $(2) $(SILENT_OUT)
+	$(REL_ENV) cmake --build $(REL)/$(1) -j $(JOBS) $(SILENT_OUT)
+	$(REL_ENV) cmake --install $(REL)/$(1) --strip --prefix $(REL)/$(1)/stage $(SILENT_OUT)
 endef
-PACK = SOURCE_DATE_EPOCH=$(RELEASE_EPOCH) python3 tools/release.py
+PACK = $(REL_ENV) python3 tools/release.py
 ARTEFACTS = zorbix-$(ZORBIX_VERSION).tar.gz zorbix-$(ZORBIX_VERSION)-x86_64-linux.tar.gz \
   zorbix-$(ZORBIX_VERSION)-aarch64-linux.tar.gz zorbix-$(ZORBIX_VERSION)-x86_64-windows.zip zorbix_$(ZORBIX_VERSION)_amd64.deb
 
@@ -79,7 +82,7 @@ release-windows: release-source
 
 release-deb: release-source
 	$(call release_build,deb,)
-	cd $(REL)/deb && umask 022 && SOURCE_DATE_EPOCH=$(RELEASE_EPOCH) cpack -G DEB -B $(REL)/deb/cpack $(SILENT_OUT)
+	cd $(REL)/deb && $(REL_ENV) cpack -G DEB -B $(REL)/deb/cpack $(SILENT_OUT)
 	cp $(REL)/deb/cpack/zorbix_$(ZORBIX_VERSION)_amd64.deb $(DIST)/
 
 # The checks of the release; the minimal root is made once and kept in $(MINIMAL_ROOT).

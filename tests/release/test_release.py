@@ -1,7 +1,7 @@
 """The release of `make release` (run by `make test-release`): SHA256SUMS; the source
 tarball is the commit's tree; each archive holds its files with owner 0 and the commit's
 time, the Windows texts with CRLF; the Linux programs are static and stripped, the Windows
-one stripped and without a link time; two clones in other folders, released later and with
+one stripped and with the commit's time; two clones in other folders, released later and with
 another time zone, umask and locale, give the same bytes; the static programs start,
 compute and save where nothing is installed: x86-64 in a minimal Debian root (the locale's
 charset judged by the locale's name where the root has no such locale), aarch64 under
@@ -128,7 +128,9 @@ def linux_archive(arch, machine):
             assert "There is no dynamic section" in dynamic, dynamic
         # The notice names the versions of GMP and MPFR that were linked.
         notice = members[top + "/THIRD-PARTY-NOTICES.txt"][1].decode()
-        multiarch = ":arm64" if arch == "aarch64" else ""
+        # The package of this architecture: multiarch may have installed it for two.
+        multiarch = ":arm64" if arch == "aarch64" else ":" + run(
+            ["dpkg", "--print-architecture"]).stdout.decode().strip()
         for package, source in (("libmpfr-dev", "mpfr4"), ("libgmp-dev", "gmp")):
             version = run(["dpkg-query", "-W", "-f", "${Version}", package + multiarch]).stdout.decode()
             assert re.search(r"source package %s, version %s\b" % (source, re.escape(version)),
@@ -158,8 +160,9 @@ def windows_archive():
     assert exe[:2] == b"MZ"
     pe = struct.unpack_from("<I", exe, 0x3C)[0]
     assert exe[pe:pe + 4] == b"PE\0\0"
+    # The linker writes none; strip writes SOURCE_DATE_EPOCH.
     stamp = struct.unpack_from("<I", exe, pe + 8)[0]
-    assert stamp == 0, "the PE header holds a link time (%d)" % stamp
+    assert stamp in (0, EPOCH), "the PE header holds the time %d, not the commit's" % stamp
     with tempfile.TemporaryDirectory() as work:
         path = os.path.join(work, "zorbix.exe")
         with open(path, "wb") as f:
@@ -227,10 +230,15 @@ def extract(archive, member, to):
     return path
 
 
-def computes_and_saves(argv, folder, env, preexec=None, results=None):
-    """The program with the script on its input shows 42 and saves it to ERGEBNIS.TXT."""
-    done = subprocess.run(argv, input=SCRIPT, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          cwd=None if preexec else folder, env=env, preexec_fn=preexec, timeout=120)
+def computes_and_saves(argv, folder, env, preexec=None, results=None, from_file=False):
+    """The program with the script on its input (a pipe, or a file) shows 42 and saves it to
+    ERGEBNIS.TXT."""
+    with tempfile.TemporaryFile() as script:
+        script.write(SCRIPT)
+        script.seek(0)
+        fed = dict(stdin=script) if from_file else dict(input=SCRIPT)
+        done = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
+                              cwd=None if preexec else folder, preexec_fn=preexec, timeout=120, **fed)
     screen = done.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
     assert done.returncode == 0, "status %d: %s" % (done.returncode, done.stderr.decode())
     assert DISPLAY_42.search(screen), "no 42 on the display:\n" + screen
@@ -327,7 +335,9 @@ def windows_under_wine():
         os.mkdir(folder)
         env = {"PATH": os.environ["PATH"], "HOME": work, "WINEDEBUG": "-all",
                "WINEPREFIX": os.path.join(work, "wineprefix")}
-        computes_and_saves(["wine", program], folder, env)
+        # From a file: the end of a pipe is not seen under wine 8 here (the program keeps
+        # waiting), whichever build of zorbix.exe.
+        computes_and_saves(["wine", program], folder, env, from_file=True)
 
 
 def main():
@@ -344,7 +354,7 @@ def main():
              ("the source tarball is the tree of the commit", source_tarball),
              ("x86-64 Linux archive, static program", linux_archive("x86_64", "x86-64")),
              ("aarch64 Linux archive, static program", linux_archive("aarch64", "ARM aarch64")),
-             ("Windows zip: CRLF texts, stripped program without a link time", windows_archive),
+             ("Windows zip: CRLF texts, stripped program with the commit's time", windows_archive),
              ("Debian package: owners and times, lintian", debian_package),
              ("x86-64 program in a minimal Debian root: computes, saves, charset", minimal_root),
              ("aarch64 program under qemu-aarch64 without arm64 libraries", aarch64_under_qemu),
