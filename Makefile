@@ -221,7 +221,7 @@ test-windows: windows $(WIN_BUILD)/wineprefix/system.reg
 
 # The console back end end to end: zorbix.exe on wine's console in tmux panes.
 e2e-windows: windows $(WIN_BUILD)/wineprefix/system.reg
-	cmake --build $(WIN_BUILD) -j $(JOBS) --target console_state hold_lock
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target console_state hold_lock control_event resize_console
 	$(WINE_ENV) JOBS=$(JOBS) python3 tests/windows/test_console.py $(WIN_BUILD)/zorbix.exe \
 	  $(WIN_BUILD)/tests
 
@@ -238,7 +238,7 @@ install: build
 	@cp $(BUILD)/install_manifest.txt $(INSTALLED)
 
 # Removes the files the last `make install` from $(BUILD) put there, and the documentation
-# folder once it is empty.
+# folder and its docs/ once they are empty (docs/ first).
 uninstall:
 	@if [ ! -f $(INSTALLED) ]; then \
 	  echo "make uninstall: no $(INSTALLED): nothing was installed from $(BUILD)" >&2; exit 1; \
@@ -246,7 +246,8 @@ uninstall:
 	@while IFS= read -r file || [ -n "$$file" ]; do \
 	  if [ -e "$$file" ] || [ -L "$$file" ]; then echo "rm $$file"; rm -f -- "$$file" || exit 1; fi; \
 	done < $(INSTALLED)
-	@sed -n 's|/share/doc/zorbix/[^/]*$$|/share/doc/zorbix|p' $(INSTALLED) | sort -u | \
+	@sed -n 's|/share/doc/zorbix/docs/[^/]*$$|/share/doc/zorbix/docs|p; s|/share/doc/zorbix/[^/]*$$|/share/doc/zorbix|p' \
+	  $(INSTALLED) | sort -ru | \
 	  while IFS= read -r dir; do [ ! -d "$$dir" ] || rmdir --ignore-fail-on-non-empty -- "$$dir"; done
 	@rm -f $(INSTALLED)
 

@@ -14,7 +14,7 @@
 #include "console/screen/KeyInput.h"
 #include "console/screen/ScreenModel.h"
 #include "console/terminal/TerminalRenderer.h"
-#include "shell/loop/KeyLoop.h"
+#include "loop/KeyLoop.h"
 
 namespace {
 

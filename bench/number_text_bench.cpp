@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "entry/text/NumberText.h"
+#include "text/NumberText.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "support/CalcHarness.h"
+
 namespace zorbix::console {
 namespace {
 
@@ -179,6 +181,64 @@ TEST(ConsoleCells, ASmallerWindowShowsWhatFits) {
   EXPECT_EQ(frame.blocks[0].height, 24);
   EXPECT_EQ(frame.cursorCol, 75);
   EXPECT_EQ(frame.cursorRow, 24);
+}
+
+// A window made too small while the calculator runs (wine never resizes its console: this is
+// where it is shown) gets the terminal's message alone, the keys still taken; big enough
+// again, it is erased once more and every cell the program wrote is written anew.
+TEST(ConsoleCells, AWindowTooSmallShowsTheMessageThenTheWholeDrawingAgain) {
+  testing_support::CalcHarness calc{25, 1, 1};
+  ConsoleCells cells(25, 80, 1, 1, 75, 24);
+  EXPECT_FALSE(cells.render(calc.screen).blocks.empty());
+  const std::string message = "zorbix: window too small, 75x24 needed";
+  EXPECT_EQ(cells.tooSmallMessage(), message);
+  struct Case {
+    int rows;
+    int cols;
+  };
+  for (const Case c : {Case{25, 74}, Case{23, 80}, Case{20, 60}, Case{3, 10}}) {
+    const std::string where = std::to_string(c.cols) + "x" + std::to_string(c.rows);
+    cells.resize(c.rows, c.cols);
+    ASSERT_TRUE(cells.tooSmall()) << where;
+    const CellFrame frame = cells.render(calc.screen);
+    EXPECT_TRUE(frame.erase) << where;
+    EXPECT_EQ(frame.message, message.substr(0, static_cast<std::size_t>(c.cols - 1))) << where;
+    EXPECT_TRUE(frame.blocks.empty()) << where;
+    EXPECT_TRUE(frame.moveCursor) << where;
+    EXPECT_EQ(frame.cursorCol, 1) << where;
+    EXPECT_EQ(frame.cursorRow, std::min(2, c.rows)) << where;
+    calc.press("7");
+    EXPECT_TRUE(cells.render(calc.screen).empty()) << where << ": drawn while too small";
+  }
+  EXPECT_EQ(calc.display(), "7777");
+  cells.resize(25, 80);
+  EXPECT_FALSE(cells.tooSmall());
+  const CellFrame frame = cells.render(calc.screen);
+  EXPECT_TRUE(frame.erase);
+  EXPECT_TRUE(frame.message.empty());
+  EXPECT_EQ(frame.scrolls, 0);
+  // Every cell the program wrote, once, and no other.
+  std::vector<int> written(25 * 80, 0);
+  for (const CellBlock& block : frame.blocks) {
+    std::size_t i = 0;
+    for (int row = block.row; row < block.row + block.height; ++row) {
+      for (int col = block.col; col < block.col + block.width; ++col) {
+        EXPECT_EQ(block.cells[i++], consoleCell(calc.screen.cell(col, row))) << "cell " << col << "," << row;
+        ++written[static_cast<std::size_t>((row - 1) * 80 + col - 1)];
+      }
+    }
+  }
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      const bool own = calc.screen.cell(col, row).colour == Cell::kUntouched;
+      EXPECT_EQ(written[static_cast<std::size_t>((row - 1) * 80 + col - 1)], own ? 0 : 1)
+          << "cell " << col << "," << row;
+    }
+  }
+  EXPECT_TRUE(frame.moveCursor);
+  EXPECT_EQ(frame.cursorCol, calc.screen.whereX());
+  EXPECT_EQ(frame.cursorRow, calc.screen.whereY());
+  EXPECT_TRUE(cells.render(calc.screen).empty());
 }
 
 TEST(ConsoleCells, GlyphsAndColoursOfTheCodePage) {

@@ -1,10 +1,13 @@
 // Windows console key records to PC key codes: records as wine gives them in a terminal
-// (recorded there) and as a Windows console gives them, in one table.
+// (recorded there) and as a Windows console gives them, in one table; and the input records
+// as the console back end takes them, a resized window's among the keys.
 #include "console/windows/ConsoleKeyMap.h"
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <optional>
+#include <vector>
 
 #include "support/PrintKey.h"
 
@@ -93,6 +96,35 @@ TEST(ConsoleKeyMap, RecordsGiveThePcKeys) {
   for (const Case& c : kCases) {
     EXPECT_EQ(mapKeyRecord(c.record), c.expected) << c.what;
   }
+}
+
+// wine never sends a buffer-size record (its console does not follow the terminal's size),
+// so that the console back end's part of a resize is shown here: the record gives no key,
+// calls the resize where it stands, and the keys around it are taken as ever.
+TEST(ConsoleKeyMap, ABufferSizeRecordCallsTheResizeAndTheKeysGoOn) {
+  auto key = [](KeyRecord record) { return InputRecord{InputRecord::Kind::Key, record}; };
+  const InputRecord resize{InputRecord::Kind::BufferSize, {}};
+  const std::vector<InputRecord> records = {
+      key({true, 1, 0x37, 8, '7', 0}),
+      resize,
+      key({false, 1, 0x37, 8, '7', 0}),
+      {InputRecord::Kind::Other, {}},  // a focus or mouse record
+      key({true, 3, 0x38, 9, '8', 0}),
+      resize,
+      key({true, 1, 0x71, 60, 0, 0}),  // F2
+  };
+  std::deque<Key> keys;
+  std::vector<std::size_t> keptAtResize;
+  takeRecords(records, keys, 100, [&] { keptAtResize.push_back(keys.size()); });
+  EXPECT_EQ(keys, (std::deque<Key>{*ch('7'), *ch('8'), *ch('8'), *ch('8'), *ext(60)}));
+  EXPECT_EQ(keptAtResize, (std::vector<std::size_t>{1, 4}));
+
+  // At the limit no key is kept; a resize still counts.
+  keys.clear();
+  keptAtResize.clear();
+  takeRecords(records, keys, 2, [&] { keptAtResize.push_back(keys.size()); });
+  EXPECT_EQ(keys, (std::deque<Key>{*ch('7'), *ch('8')}));
+  EXPECT_EQ(keptAtResize, (std::vector<std::size_t>{1, 2}));
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "decimal/math/Power.h"
-#include "entry/display/Display.h"
-#include "entry/text/EntryText.h"
+#include "math/decimal/Power.h"
+#include "display/Display.h"
+#include "text/EntryText.h"
 #include "support/CalcHarness.h"
 #include "support/RealForTests.h"
 #include "support/RealLiteral.h"

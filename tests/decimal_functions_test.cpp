@@ -9,7 +9,7 @@
 #include <cmath>
 #include <string>
 
-#include "decimal/math/Power.h"
+#include "math/decimal/Power.h"
 #include "support/CalcHarness.h"
 #include "support/RealForTests.h"
 #include "support/RealLiteral.h"

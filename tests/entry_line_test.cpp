@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "entry/display/Display.h"
+#include "display/Display.h"
 #include "support/CalcHarness.h"
 #include "support/RealForTests.h"
 #include "support/RealLiteral.h"
@@ -162,7 +162,7 @@ TEST(EntryLine, RegressionSignOnAShownResultKeepsEveryBit) {
   const Case cases[] = {
       {"3 k # * 3 =", "-1"},
       {"3 k # # * 3 =", "1"},
-      {"1 0 ^ 4 0 = k # k", "-1.00000000000000000E+0040"},
+      {"1 0 ^ 4 0 = k # k", "1.00000000000000000E+0040"},  // "#" on "0" keeps x
       {"7 k # + 7 k =", "0"},
       {"2 r # q", "2"},
       {"2 . 5 # 3 =", "-2.53"},     // a typed entry: digits after the sign are appended
@@ -181,12 +181,39 @@ TEST(EntryLine, RegressionSignOnAShownResultKeepsEveryBit) {
   EXPECT_EQ(h.display(), "-0.333333333333333333");
   h.press("<F7>");  // leaving the mode takes x, not the text
   EXPECT_EQ(h.state().x, -(1 / 3.0_r));
+}
+
+// "#" on a value shown as "0" changes nothing, x included; before, x was negated and shown
+// as "-0": 40 # G # showed -0 and 40 # G # * 40 G = -1. Shown as "-0", the sign changes.
+TEST(EntryLine, RegressionSignOnAValueShownAsZeroChangesNothing) {
   CalcHarness tiny;
   tiny.press("1 0 ^ 4 0 = k");
   const Real shownAsZero = tiny.state().x;
+  ASSERT_GT(shownAsZero, 0);
   EXPECT_EQ(tiny.display(), "0");
   tiny.press("#");
-  EXPECT_EQ(tiny.state().x, -shownAsZero);
+  EXPECT_EQ(tiny.state().x, shownAsZero);
+  EXPECT_EQ(tiny.display(), "0");
+  tiny.press("# 5");  // the lone "0" is replaced, as after any display of 0
+  EXPECT_EQ(tiny.display(), "5");
+  struct Case {
+    const char* keys;
+    const char* display;
+  };
+  const Case cases[] = {
+      {"4 0 # G #", "0"},
+      {"4 0 # G # * 4 0 G =", "1"},
+      {"4 0 # G # # * 4 0 G =", "1"},
+      {"0 - 4 0 # G =", "-0"},
+      {"0 - 4 0 # G = #", "0"},
+      {"0 - 4 0 # G = # * 4 0 G =", "1"},  // before: 0, the shown "0" read back
+      {"#", "0"},
+  };
+  for (const Case& c : cases) {
+    CalcHarness h;
+    h.press(c.keys);
+    EXPECT_EQ(h.display(), c.display) << c.keys;
+  }
 }
 
 TEST(EntryLine, SignInTimeModeShowsTheDecimalValue) {

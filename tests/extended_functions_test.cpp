@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "number/real/SoftReal.h"
+#include "number/SoftReal.h"
 #include "support/ExtendedBitsText.h"
 #include "support/RealForTests.h"
 #include "support/RealLiteral.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "integer/math/IntegerText.h"
+#include "math/integer/IntegerText.h"
 #include "support/RealForTests.h"
 #include "support/RealLiteral.h"
 

@@ -1,6 +1,6 @@
 // The charset from the locale: the codeset of an installed locale, else the name of one
 // that is named but not installed.
-#include "console/terminal/LocaleCharset.h"
+#include "console/posix/LocaleCharset.h"
 
 #include <gtest/gtest.h>
 

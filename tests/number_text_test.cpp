@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/text/NumberText.h"
+#include "text/NumberText.h"
 #include "support/RealForTests.h"
 #include "support/RealLiteral.h"
 

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "entry/text/NumberText.h"
+#include "text/NumberText.h"
 #include "support/ExtendedBitsText.h"
 #include "support/RealForTests.h"
 

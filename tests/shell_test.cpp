@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "shell/loop/KeyLoop.h"
-#include "shell/panel/Panel.h"
+#include "loop/KeyLoop.h"
+#include "display/Panel.h"
 #include "support/CalcHarness.h"
 #include "support/RealForTests.h"
 #include "support/RealLiteral.h"

@@ -16,7 +16,7 @@
 
 #include "console/screen/KeyInput.h"
 #include "console/terminal/TerminalKeys.h"
-#include "console/terminal/Tty.h"
+#include "console/posix/Tty.h"
 #include "support/Pipe.h"
 #include "support/PrintKey.h"
 
@@ -161,6 +161,34 @@ TEST(TerminalKeys, TerminatingSignalWhileWaitingClosesWithItsStatus) {
   }
 }
 
+// A terminating signal that came while the program was busy between two waits (the
+// signals blocked), with the pipe closed right after it: the wait finds the end of the
+// input at once, and the signal still wins over that end. Before, the input ended with 0
+// and the signal stayed pending.
+TEST(TerminalKeys, RegressionASignalPendingAtTheEndOfInputWins) {
+  struct Case {
+    int signo;
+    const char* name;
+    int status;
+  };
+  for (const Case& c : {Case{SIGINT, "SIGINT", 130}, Case{SIGTERM, "SIGTERM", 143}}) {
+    const int result = inChild(
+        [&c](int readyFd) {
+          ::signal(SIGINT, SIG_DFL);
+          console::tty::installSignalHandlers(-1);
+          Pipe input;
+          console::tty::DescriptorSource source(input.read);
+          TerminalKeys keys(source);
+          ::raise(c.signo);  // blocked outside the wait: it stays pending
+          input.closeWrite();
+          [[maybe_unused]] ssize_t n = ::write(readyFd, "r", 1);
+          return nextKey(keys) == kClosed ? keys.closedStatus() : 1;
+        },
+        0);
+    EXPECT_EQ(result, c.status) << c.name;
+  }
+}
+
 TEST(TerminalKeys, ResizeWhileWaitingIsReportedAndReadingGoesOn) {
   const int result = inChild(
       [](int readyFd) {
@@ -207,6 +235,37 @@ TEST(TerminalKeys, WaitingAsideKeepsTheKeysAndEndsOnCtrlCOrCtrlBackslash) {
     for (const Key& key : c.keys) EXPECT_EQ(nextKey(keys), key) << c.name;
     EXPECT_EQ(nextKey(keys), kClosed) << c.name;
     EXPECT_EQ(keys.closedStatus(), 0) << c.name;
+  }
+}
+
+// Beyond the 4,096 kept keys the wait goes on reading: further keys are dropped, but a
+// Ctrl+C or a Ctrl+\ still ends it. Before, it stopped reading, and such a key was never
+// seen while the wait lasted.
+TEST(TerminalKeys, RegressionWaitingAsideSeesTheEndingKeysBeyondTheKeptOnes) {
+  const std::string digits(5000, '1');
+  struct Case {
+    const char* name;
+    std::string after;  // sent after the digits
+    Key last;           // the last key the key loop reads, after the kept digits
+  };
+  const Case cases[] = {
+      {"Ctrl+C", "2\x03", character(3)},
+      {"Ctrl+\\", "2\x1c", {Key::Kind::Break, 0}},
+  };
+  for (const Case& c : cases) {
+    Pipe pipe;
+    console::tty::DescriptorSource source(pipe.read);
+    TerminalKeys keys(source);
+    ASSERT_TRUE(pipe.send(digits + c.after)) << c.name;
+    int waits = 0;
+    while (keys.waitAside(10) && waits < 100) ++waits;
+    EXPECT_LT(waits, 100) << c.name << ": the wait never ended";
+    pipe.closeWrite();
+    int kept = 0;
+    Key key;
+    while ((key = nextKey(keys)) == character('1')) ++kept;
+    EXPECT_EQ(kept, 4096) << c.name;  // the "2" and the digits beyond are dropped
+    EXPECT_EQ(key, c.last) << c.name;
   }
 }
 

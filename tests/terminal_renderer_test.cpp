@@ -355,6 +355,14 @@ TerminalRenderer::Options optionsFor(int rows, int cols, int col, int row,
   return o;
 }
 
+// The same, for the program's drawing, which needs 75x24: a smaller window shows the message.
+TerminalRenderer::Options panelOptionsFor(int rows, int cols, int col, int row) {
+  TerminalRenderer::Options o = optionsFor(rows, cols, col, row);
+  o.minColumns = 75;
+  o.minRows = 24;
+  return o;
+}
+
 // ---------------------------------------------------------------------------------------
 // The panel drawn from various places on various terminals.
 
@@ -778,10 +786,7 @@ TEST(RendererRepaint, AfterAResizeTheRowsBelowTheDrawingAreErasedOnce) {
 // and nothing else. The key pressed meanwhile is on it.
 TEST(RendererRepaint, AWindowTooSmallShowsAMessageThenTheWholeDrawingAgain) {
   testing_support::CalcHarness calc{25, 1, 10};
-  TerminalRenderer::Options options = optionsFor(25, 80, 1, 10);
-  options.minColumns = 75;
-  options.minRows = 24;
-  TerminalRenderer renderer(options);
+  TerminalRenderer renderer(panelOptionsFor(25, 80, 1, 10));
   renderer.render(calc.screen);
   const std::string message = renderer.tooSmallMessage();
   EXPECT_EQ(message, "zorbix: window too small, 75x24 needed");
@@ -878,6 +883,43 @@ TEST(RendererCursor, TheCellUnderTheCursorIsShownReversed) {
   vt.feed(renderer.render(calc.screen, true));
   EXPECT_TRUE(reversedCells().empty());
   EXPECT_EQ(vt.at(19, 4).glyph, "r");  // "DIV/0 Error" is whole again under the cursor
+}
+
+// Before a stop the cursor goes, from wherever it stands, to the line below the panel,
+// where every way out leaves it, so that the shell's lines do not cover the panel; while
+// the window is too small, to the line below the message.
+TEST(RendererStop, TheCursorGoesBelowTheDrawing) {
+  struct Case {
+    int rows;
+    int startRow;
+  };
+  for (const Case c : {Case{25, 1}, Case{25, 10}, Case{24, 1}, Case{40, 5}}) {
+    const std::string where = std::to_string(c.rows) + " rows, from row " + std::to_string(c.startRow);
+    testing_support::CalcHarness calc{std::max(25, c.rows), 1, c.startRow};
+    TerminalRenderer renderer(optionsFor(c.rows, 80, 1, c.startRow));
+    Vt vt(c.rows, 80);
+    vt.setCursor(1, c.startRow);
+    vt.feed(renderer.render(calc.screen));
+    vt.setCursor(40, 3);  // anywhere: a stop may come in the middle of a render
+    vt.feed(renderer.toRowBelowDrawing(calc.screen));
+    ASSERT_TRUE(vt.errors().empty()) << where << ": " << vt.errors().front();
+    EXPECT_EQ(vt.col(), 1) << where;
+    EXPECT_EQ(vt.row(), calc.displayRow() + 20) << where;
+  }
+  testing_support::CalcHarness calc{25, 1, 1};
+  TerminalRenderer renderer(panelOptionsFor(25, 80, 1, 1));
+  renderer.render(calc.screen);
+  renderer.resize(25, 60);
+  renderer.render(calc.screen);
+  EXPECT_EQ(renderer.toRowBelowDrawing(calc.screen), "\x1b[2H");
+  // A drawing down to the terminal's last row: a line feed brings the line below in.
+  ScreenModel screen(24, 1, 1);
+  TerminalRenderer full(optionsFor(24, 80, 1, 1));
+  EXPECT_EQ(full.toRowBelowDrawing(screen), "");  // nothing drawn
+  screen.gotoXY(1, 24);
+  screen.write("x");
+  full.render(screen);
+  EXPECT_EQ(full.toRowBelowDrawing(screen), "\x1b[24H\r\n");
 }
 
 TEST(RendererRepaint, ReleaseResetsAttributesOnlyWhenSet) {

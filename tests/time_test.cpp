@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "entry/display/Display.h"
+#include "display/Display.h"
 #include "support/CalcHarness.h"
 #include "support/RealForTests.h"
 #include "support/RealLiteral.h"
-#include "time/math/TimeMath.h"
+#include "math/time/TimeMath.h"
 
 using namespace zorbix;
 using namespace zorbix::entry;

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "decimal/math/Trig.h"
+#include "math/decimal/Trig.h"
 #include "support/CalcHarness.h"
 #include "support/RealForTests.h"
 #include "support/RealLiteral.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/state/Calculator.h"
+#include "state/Calculator.h"
 
 namespace zorbix::results {
 

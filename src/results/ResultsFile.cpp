@@ -7,8 +7,8 @@
 #include <cstring>
 #include <thread>
 
-#include "entry/text/NumberText.h"
-#include "integer/math/IntegerText.h"
+#include "text/NumberText.h"
+#include "math/integer/IntegerText.h"
 #include "results/FileCalls.h"
 
 namespace zorbix::results {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/state/Calculator.h"
+#include "state/Calculator.h"
 
 namespace zorbix::results {
 

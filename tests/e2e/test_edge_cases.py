@@ -96,15 +96,26 @@ DISPLAYS = [
     (F8 + "0c", "1"),
     # "#" on a shown result negates x itself.
     ("3k#*3=", "-1"),                  # -0.999999999999999999
-    ("10^40=k#k", "-1.00000000000000000E+0040"),  # DIV/0 Error
+    ("10^40=k#k", "1.00000000000000000E+0040"),   # DIV/0 Error; "#" on "0" keeps x
     ("2.5#3", "-2.53"),                # a typed entry: as before
     ("5/2=#3", "-2.53"),
+    # "#" on a value shown as "0" (too small to show) changes nothing, x included; on one
+    # shown as "-0" it changes the sign.
+    ("40#G#", "0"),                    # -0
+    ("40#G#*40G=", "1"),               # -1
+    ("0-40#G=", "-0"),
+    ("0-40#G=#*40G=", "1"),            # 0 (the shown "0" read back)
     # "#" makes the shown result the entry: a second point or colon is refused.
     ("1.5+1=#.5=", "-2.55"),           # 0 (the entry -2.5.5)
     (F7 + "1:30+0:15=#:=", "-1:45"),   # 0:00 (the entry -1.45:)
     # An entry longer than the field: the sign stays, "«" shows the cut.
     ("1" * 63 + "#", "-«" + "1" * 61),          # 63 ones: looked positive
     ("1" * 63 + ".", "«" + "1" * 61 + "."),     # 62 ones and the point: one lost
+    # As the README says: the point counts among the 63 characters; a negative value too
+    # small to show appears as -0; Ctrl+Z (byte 26) does nothing.
+    ("1" * 62 + ".5", "1" * 62 + "."),
+    ("1/3#^41=", "-0"),
+    ("5\x1a6", "56"),
     # Time: no ":60" where the digits run out.
     (F7 + "12345678901234567:30+0:29=", "12345678901234568:00"),  # 12345678901234567:60
     (F7 + "12345678901234567:30#-0:29=", "-12345678901234568:00"),
@@ -211,8 +222,9 @@ class OtherLockHolder:
             return f.read()
 
 
-def waiting_save_ends(how, want_status, typed=""):
-    """F2 waits for the lock another program holds; `how` ends the program meanwhile."""
+def waiting_save_ends(how, want_status, typed="", display=None):
+    """F2 waits for the lock another program holds; `how` ends the program meanwhile. The
+    keys typed meanwhile show at the end (or display, where they do not all fit)."""
     def case():
         with Pane([BINARY]) as pane:
             started(pane)
@@ -230,8 +242,9 @@ def waiting_save_ends(how, want_status, typed=""):
                 check(holder.content() == b"earlier\r\n", "file changed: %r" % holder.content())
                 if typed:
                     rows = pane.screen()
-                    check(shown(rows) == typed, "display %r, want the keys typed meanwhile %r"
-                          % (shown(rows), typed))
+                    want = display if display is not None else typed
+                    check(shown(rows) == want, "display %r, want the keys typed meanwhile %r"
+                          % (shown(rows), want))
             finally:
                 holder.stop()
     return case
@@ -270,6 +283,13 @@ CASES = ([("display: %r" % keys, display_case(keys, want)) for keys, want in DIS
      waiting_save_ends(lambda pane: pane.keys("C-c"), 0, typed="12")),
     ("lock held elsewhere: Ctrl+\\ ends the waiting save (255)",
      waiting_save_ends(lambda pane: pane.keys("C-\\"), 255)),
+    # More keys than are kept (4,096): the wait still reads, and sees the Ctrl+C or
+    # Ctrl+\ after them. Before, it stopped reading, and the save was made once the lock
+    # was released after all.
+    ("lock held elsewhere: 5,000 keys typed meanwhile, then Ctrl+C",
+     waiting_save_ends(lambda pane: pane.keys("C-c"), 0, typed="1" * 5000, display="1" * 63)),
+    ("lock held elsewhere: 5,000 keys typed meanwhile, then Ctrl+\\",
+     waiting_save_ends(lambda pane: pane.keys("C-\\"), 255, typed="1" * 5000, display="1" * 63)),
     ("lock held elsewhere: the save goes on once it is released", waiting_save_goes_on_once_released),
 ])
 

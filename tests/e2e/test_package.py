@@ -1,6 +1,8 @@
 """Installing: `cmake --install` into a prefix and the Debian package from CPack both hold
-the program, its compressed manual page, the licence, the copyright file and the changelog,
-and the installed program runs; `make uninstall` removes every installed file again.
+the program, its compressed manual page, the licence, the copyright file, the changelog and
+the README with the documents it links to (every link of the installed README and documents
+leads to an installed file), and the installed program runs; `make uninstall` removes every
+installed file again.
 lintian, where it is installed, finds no error, no warning and no hardening tag in the
 package.
 
@@ -36,6 +38,9 @@ INSTALLED = {
     DOC + "copyright": "packaging/copyright",
     DOC + "changelog.gz": None,
 }
+INSTALLED.update({DOC + "docs/" + name: "docs/" + name for name in (
+    "architecture.md", "benchmarks.md", "panel.png", "platforms.md", "terminals.md", "testing.md")})
+LINK = re.compile(r"\]\(([^)\s]+)\)")
 
 
 def read(path):
@@ -53,6 +58,23 @@ def check_files(prefix):
                 path, source)
     changelog = read(os.path.join(prefix, DOC + "changelog.gz")).decode()
     assert changelog.startswith("zorbix (1.0.0) "), changelog
+    check_links(prefix)
+
+
+def check_links(prefix):
+    """Every relative link of the installed Markdown files leads to an installed file."""
+    for path in INSTALLED:
+        if not path.endswith(".md"):
+            continue
+        full = os.path.join(prefix, path)
+        with open(full, encoding="utf-8") as f:
+            targets = LINK.findall(f.read())
+        for target in targets:
+            target = target.split("#", 1)[0]
+            if not target or re.match(r"[a-z]+:", target):
+                continue  # within the page, or another site
+            linked = os.path.normpath(os.path.join(os.path.dirname(full), target))
+            assert os.path.exists(linked), "%s links to %s, which is not installed" % (path, target)
 
 
 def run_installed(binary):

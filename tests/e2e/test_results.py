@@ -2,14 +2,18 @@
 directory, and a results file on a full disk (a file size limit the record does not fit
 in): the program ends with status 27 (EFBIG), one line of report on standard error, the
 terminal restored and the panel kept. A device such as /dev/full is no results file: F2
-skips it silently, as a file that cannot be opened.
+skips it silently, as a file that cannot be opened. The final screen written to an output
+that fails (/dev/full, a file beyond a size limit) ends the program the same way: the
+errno as the status, with one line on standard error.
 
 Usage: test_results.py PATH-TO-ZORBIX. Prints one line per case and "N passed, M failed".
 """
 
 import errno
 import os
+import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tmuxharness import PROMPT, Pane, run_cases  # noqa: E402
@@ -118,12 +122,43 @@ def device_is_skipped():
         check(got == 0, "exit status %r, want 0" % got)
 
 
+SCREEN_REPORT = "zorbix: cannot write the screen: "
+
+
+def screen_not_written(argv, keys, stdout_path, want_status, want_report):
+    """Runs argv on piped keys with standard output to stdout_path: (status, stderr)."""
+    def case():
+        with tempfile.TemporaryDirectory() as work:
+            path = stdout_path if os.path.isabs(stdout_path) else os.path.join(work, stdout_path)
+            with open(path, "wb") as out:
+                result = subprocess.run(argv(), input=keys.encode(), stdout=out,
+                                        stderr=subprocess.PIPE, cwd=work, timeout=20)
+            check(result.returncode == want_status,
+                  "exit status %r, want %r" % (result.returncode, want_status))
+            report = result.stderr.decode()
+            check(report == want_report + "\n", "standard error %r, want %r" % (report, want_report))
+    return case
+
+
 CASES = [
     ("two saves append two records", two_saves_append_two_records),
     ("full disk: status 27, one line on stderr", full_disk_report_on_stderr),
     ("full disk: report below the panel", full_disk_report_below_panel),
     ("file size limit inside the record: status 27, file unchanged", file_near_the_limit_kept_whole),
     ("a device is skipped silently", device_is_skipped),
+    # Before, each of these ended with 0 (or 255) and said nothing.
+    ("screen to /dev/full: status 28, one line on stderr",
+     screen_not_written(lambda: [BINARY], "2+3=", "/dev/full", errno.ENOSPC,
+                        SCREEN_REPORT + os.strerror(errno.ENOSPC))),
+    ("direct-mode message to /dev/full: status 28",
+     screen_not_written(lambda: [BINARY, "x"], "", "/dev/full", errno.ENOSPC,
+                        SCREEN_REPORT + os.strerror(errno.ENOSPC))),
+    ("screen beyond a file size limit: status 27",
+     screen_not_written(lambda: on_full_disk([BINARY], limit=100), "2+3=", "screen.txt",
+                        errno.EFBIG, SCREEN_REPORT + os.strerror(errno.EFBIG))),
+    ("Ctrl+\\, screen to /dev/full: status 255 stays, one line on stderr",
+     screen_not_written(lambda: [BINARY], "7\x1c", "/dev/full", 255,
+                        SCREEN_REPORT + os.strerror(errno.ENOSPC))),
 ]
 
 

@@ -7,12 +7,13 @@ Usage: test_spine.py PATH-TO-ZORBIX. Prints one line per case and "N passed, M f
 """
 
 import os
+import shutil
 import signal
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmuxharness import PROMPT, Pane, run_cases  # noqa: E402
+from tmuxharness import PROMPT, Pane, Skipped, run_cases  # noqa: E402
 
 BINARY = None
 DEFAULT_WAIT = 5.0
@@ -352,7 +353,10 @@ def too_small_and_back(width, height):
             check(pane.cursor() == (1, 2), "cursor at %r, want the row below the message" % (pane.cursor(),))
             pane.text("3")
             pane.tmux("resize-window", "-t", "t", "-x", "80", "-y", "25")
-            rows = pane.wait_for(lambda rows: rows[3].endswith("123 │ │"), "the panel back, with 123")
+            # The whole panel, not only its display row: the repaint may still be arriving.
+            rows = pane.wait_for(lambda rows: rows[3].endswith("123 │ │") and all(
+                rows[i] == want for i, want in enumerate(AT_START) if i + 1 != DISPLAY),
+                "the panel back, with 123")
             check_rows(rows, AT_START, skip=(DISPLAY,))
             check(not any(r.strip() for r in rows[23:]), "left below the panel: %r" % rows[23:])
             check(all(len(r) <= 75 for r in rows), "left beside the panel:\n" + "\n".join(rows))
@@ -463,6 +467,62 @@ def stop_and_continue():
         ended(pane, 0)
 
 
+def children(pid):
+    """The pids whose parent is pid."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    if int(f.read().rsplit(")", 1)[1].split()[1]) == pid:
+                        found.append(int(entry))
+            except (FileNotFoundError, ProcessLookupError, IndexError, ValueError):
+                pass  # gone while being read
+    return found
+
+
+def stop_under_bash():
+    # A stop from outside under bash: the shell's "Stopped" line and its prompt come below
+    # the panel, which stays whole; after fg the program goes on. Before, the cursor stayed
+    # in the display line, and bash wrote over the panel rows below it.
+    if shutil.which("bash") is None:
+        raise Skipped("bash is not installed")
+
+    def stopped_then_prompt(rows):
+        lines = [i for i, row in enumerate(rows) if "Stopped" in row]
+        return bool(lines) and any(row.startswith(prompt) for row in rows[lines[0] + 1:])
+
+    # No history: the commands typed here are not written to the user's.
+    with Pane(["bash", "--norc", "--noprofile", "+o", "history", "-i"], height=40) as pane:
+        prompt = pane.wait_for(lambda rows: rows[0].strip() != "", "bash's prompt")[0]
+        pane.text(BINARY)
+        pane.keys("Enter")
+        rows = pane.wait_for(lambda rows: PANEL[0] in rows, "the panel")
+        top = rows.index(PANEL[0]) + 1  # below the command line, however long it is
+        rows = started(pane, top)
+        panel = rows[top - 1:top + 22]
+        program = children(pane.pid())
+        check(len(program) == 1, "bash's children %r" % program)
+        os.kill(program[0], signal.SIGTSTP)
+        rows = pane.wait_for(stopped_then_prompt, "bash's Stopped line and prompt")
+        stopped = next(i + 1 for i, row in enumerate(rows) if "Stopped" in row)
+        check(stopped >= top + 23, "the Stopped line on row %d, within the panel:\n%s"
+              % (stopped, "\n".join(rows)))
+        for i, (got, want) in enumerate(zip(rows[top - 1:top + 22], panel)):
+            check(got == want, "panel row %d overwritten while stopped:\n got  %r\n want %r"
+                  % (i + 1, got, want))
+        pane.text("fg")
+        pane.keys("Enter")
+        pane.text("5")
+        rows = pane.wait_for(lambda rows: rows[top + DISPLAY - 2].endswith("5 │ │"), "a digit after fg")
+        check_rows(rows, AT_START, top, skip=(DISPLAY,))
+        pane.keys("M-x")
+        pane.wait_for(lambda rows: rows[top + 22] == prompt, "bash's prompt below the panel")
+        pane.text("echo status=$?")
+        pane.keys("Enter")
+        pane.wait_text("status=0")
+
+
 def stop_nobody_can_continue():
     # Straight in the pane's session leader's process group: nobody could continue a stop,
     # so the program ignores it, and the terminal stays in raw mode.
@@ -520,6 +580,7 @@ CASES = [
     ("keys typed before the start are kept", type_ahead_before_start),
     ("keys from a pipe, screen on the terminal", keys_from_a_pipe_screen_on_the_terminal),
     ("stopped and continued from outside", stop_and_continue),
+    ("stopped under bash: its lines come below the panel", stop_under_bash),
     ("a stop nobody can continue is ignored", stop_nobody_can_continue),
 ]
 

@@ -2,19 +2,25 @@
 memory command for its second; that key is used up whatever it is (extended keys whole),
 and the calculator then finishes the key it was handling. Most cases pipe a key script
 into the program and read its final screen and exit status; a few run in a real terminal
-(tmux) for the colours and the signals.
+(tmux) for the colours and the signals. A terminating signal ends the wait for piped keys
+even where the pipe is closed right after it.
 
 Usage: test_waits.py PATH-TO-ZORBIX. Prints one line per case and "N passed, M failed".
 """
 
+import fcntl
 import os
+import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tmuxharness import Pane, run_cases  # noqa: E402
-from test_spine import DISPLAY, MARKER, MARKER_ROW, MODE_CELLS, check, started  # noqa: E402
+from test_spine import DISPLAY, MARKER, MARKER_ROW, MODE_CELLS, check, process_state, started  # noqa: E402
 
 BINARY = None
 
@@ -142,12 +148,57 @@ def break_during_the_memory_command():
         check(pane.restored(), "terminal restored")
 
 
+def asleep_with_all_read(proc, writer, timeout=20.0):
+    """Blocks until the program has read all that was written to its input and sleeps: in
+    its wait for more keys, the one place it sleeps with keys from a pipe and the screen
+    going to one. (The limit only keeps a broken program from hanging the test.)"""
+    deadline = time.monotonic() + timeout
+    while True:
+        unread = struct.unpack("i", fcntl.ioctl(writer, termios.FIONREAD, b"\0" * 4))[0]
+        if unread == 0 and process_state(proc.pid) == "S":
+            return
+        check(proc.poll() is None, "ended before the signal, with %r" % proc.returncode)
+        check(time.monotonic() < deadline, "never waited for more keys")
+        time.sleep(0.001)
+
+
+def signal_then_end_of_input(signo, status):
+    # The signal comes while the program waits for keys, and the pipe closes right after:
+    # woken by the signal, the program often finds the end of the input too when it next
+    # runs, and the signal must win over that end. Before, it ended with 0 in most runs
+    # (the wait reported the end, and the signal stayed pending). Each run goes through
+    # the same steps; how soon the program runs after the signal varies, so a few runs.
+    def case():
+        for run in range(6):
+            with tempfile.TemporaryDirectory() as work:
+                proc = subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        cwd=work)
+                try:
+                    proc.stdin.write(b"12")
+                    proc.stdin.flush()
+                    asleep_with_all_read(proc, proc.stdin.fileno())
+                    os.kill(proc.pid, signo)
+                    proc.stdin.close()
+                    rows = proc.stdout.read().decode().split("\n")
+                    got = proc.wait(timeout=20)
+                finally:
+                    if proc.poll() is None:
+                        proc.kill()
+                        proc.wait()
+                check(got == status, "run %d: exit status %r, want %r" % (run + 1, got, status))
+                check(shown(rows) == "12", "run %d: display %r, want the keys before the signal"
+                      % (run + 1, shown(rows)))
+    return case
+
+
 CASES = [(name, piped_case(keys, display, status, mode))
          for name, keys, display, status, mode in PIPED] + [
     ("memory overflow waits, then its key is used up", memory_overflow_then_key),
     ("the pending M keeps the entry on the display", pending_indicator_keeps_the_entry),
     ("Ctrl+Q dismisses, Ctrl+C dismisses and quits (tmux)", ctrl_c_after_the_message),
     ("Ctrl+\\ during the memory command (tmux)", break_during_the_memory_command),
+    ("SIGINT, then the end of piped keys: 130", signal_then_end_of_input(signal.SIGINT, 130)),
+    ("SIGTERM, then the end of piped keys: 143", signal_then_end_of_input(signal.SIGTERM, 143)),
 ]
 
 

@@ -2,7 +2,9 @@
 the same final screen, results file and exit status from both, byte for byte.
 
 The corpus: every key sequence that the end-to-end tests type (read from their sources), and
-a number of random scripts heavy in function keys, angle units, powers, memory and F2.
+a number of random scripts heavy in function keys, angle units, powers, memory and F2. Most
+scripts end by the end of their input, as a user's piped keys do; every tenth ends by Alt+X.
+Before the corpus, each build must end at the end of a short script's input at all.
 
 Usage: compare_builds.py --native PATH (--other 'COMMAND ...' | --wine PATH.exe) [--random N]
                          [--seed S] [--concurrent N]
@@ -49,6 +51,8 @@ KEY_BYTES = {
 # A lone Esc is told from the start of a sequence by a pause: the script is cut there.
 ESCAPE = b"\x1b"
 EXIT = b"\x1bx"  # Alt+X
+ENDS_BY_EXIT = 10  # every tenth script ends by Alt+X, the others by the end of the input
+END_TIMEOUT = 30.0  # for the first script: a start under wine on a loaded machine included
 
 
 def key_bytes(name):
@@ -159,8 +163,9 @@ def random_script(rng):
     return typed_keys("".join(parts))
 
 
-def chunks(tokens):
-    """The bytes of a script, cut after each lone Esc; unknown key names are left out."""
+def chunks(tokens, exit_key=False):
+    """The bytes of a script, cut after each lone Esc, with Alt+X after them if exit_key;
+    unknown key names are left out."""
     out = [b""]
     for kind, value in tokens:
         data = value.encode("cp437", "replace") if kind == "text" else key_bytes(value)
@@ -169,7 +174,8 @@ def chunks(tokens):
         out[-1] += data
         if data == ESCAPE:
             out.append(b"")
-    out[-1] += EXIT
+    if exit_key:
+        out[-1] += EXIT
     return out
 
 
@@ -320,19 +326,31 @@ def main():
     # The programs run in directories of their own: paths given relative to here made absolute.
     other = [os.path.abspath(w) if os.path.exists(w) else w for w in shlex.split(args.other)]
 
-    def compare(case):
-        name, tokens = case
-        parts = chunks(tokens)
-        a = run(native, parts, args.timeout)
-        b = run(other, parts, args.timeout)
+    def both(parts, timeout):
+        a = run(native, parts, timeout)
+        b = run(other, parts, timeout)
         if args.wine is not None:  # line ends aside
             b = (b[0], b[1].replace(b"\r\n", b"\n"), b[2], b[3])
-        return name, parts, a, b
+        return a, b
+
+    # A build that does not end at the end of its input would take the whole timeout on
+    # nearly every script of the corpus: that is found first, and alone.
+    a, b = both([b"2+3="], END_TIMEOUT)
+    if a[0] != 0 or b[0] != 0 or a[1] != b[1]:
+        print("END OF INPUT: keys '2+3=' through a pipe that then closes: native status %r, "
+              "other %r; screens %s" % (a[0], b[0], "the same" if a[1] == b[1] else "differ"))
+        print("0 passed, 1 failed")
+        return 1
+
+    def compare(numbered):
+        index, (name, tokens) = numbered
+        parts = chunks(tokens, exit_key=index % ENDS_BY_EXIT == 0)
+        return (name, parts) + both(parts, args.timeout)
 
     passed = failed = 0
     shown = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        for name, parts, a, b in pool.map(compare, corpus):
+        for name, parts, a, b in pool.map(compare, enumerate(corpus)):
             if a[:3] == b[:3] and a[0] != "timeout":
                 passed += 1
                 continue

@@ -6,8 +6,8 @@
 
 #include "console/screen/Console.h"
 #include "console/terminal/TerminalKeys.h"
-#include "shell/loop/KeyLoop.h"
-#include "shell/state/PanelGeometry.h"
+#include "loop/KeyLoop.h"
+#include "state/PanelGeometry.h"
 
 namespace testing_support {
 namespace {

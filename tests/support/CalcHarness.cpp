@@ -2,8 +2,8 @@
 #include "support/CalcHarness.h"
 
 #include "console/screen/Cp437.h"
-#include "shell/loop/KeyLoop.h"
-#include "shell/state/PanelGeometry.h"
+#include "loop/KeyLoop.h"
+#include "state/PanelGeometry.h"
 
 namespace testing_support {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "console/screen/Console.h"
-#include "shell/state/Calculator.h"
+#include "state/Calculator.h"
 #include "support/ScriptedKeys.h"
 
 namespace testing_support {

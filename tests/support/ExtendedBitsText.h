@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "number/real/SoftReal.h"
+#include "number/SoftReal.h"
 
 namespace testing_support {
 

@@ -5,7 +5,7 @@
 #include <iosfwd>
 #include <limits>
 
-#include "number/real/SoftReal.h"
+#include "number/SoftReal.h"
 
 namespace zorbix {
 

@@ -6,7 +6,7 @@
 
 #include <mpfr.h>
 
-#include "number/real/Real.h"
+#include "number/Real.h"
 
 namespace testing_support {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "results/FileCalls.h"
-#include "shell/state/CalcState.h"
+#include "state/CalcState.h"
 #include "support/CalcHarness.h"
 
 namespace testing_support {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/text/NumberText.h"
+#include "text/NumberText.h"
 #include "support/ExtendedBitsText.h"
 
 #if defined(__x86_64__) && !ZORBIX_REAL_IN_SOFTWARE

@@ -10,13 +10,10 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <string>
+
+#include "ChildProgram.h"
 
 namespace {
-
-// A handler, not the inherited flag that ignores Ctrl+C: that would keep the event from the
-// program too.
-BOOL WINAPI keepRunning(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
 
 bool record(const char* path, HANDLE in, HANDLE out) {
   DWORD inMode = 0;
@@ -52,26 +49,16 @@ int main(int argc, char** argv) {
   const CONSOLE_CURSOR_INFO cursor{50, FALSE};
   SetConsoleCursorInfo(out, &cursor);
   SetConsoleOutputCP(850);
-  SetConsoleCtrlHandler(keepRunning, TRUE);
+  SetConsoleCtrlHandler(child_program::keepRunning, TRUE);
   if (!record(argv[1], in, out)) return 2;
 
-  std::string line;
-  for (int i = 3; i < argc; ++i) {
-    if (i > 3) line += ' ';
-    line += '"';
-    line += argv[i];
-    line += '"';
-  }
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+  if (!child_program::start(argc, argv, 3, process)) {
     std::fprintf(stderr, "console_state: cannot run %s\n", argv[3]);
     return 2;
   }
   WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD status = 2;
-  GetExitCodeProcess(process.hProcess, &status);
+  const int status = child_program::exitStatus(process.hProcess);
   if (!record(argv[2], in, out)) return 2;
-  return static_cast<int>(status);
+  return status;
 }

@@ -3,16 +3,20 @@ The whole panel with its colours, digits and operators, Backspace, Del, Esc, F2 
 file, F4 to F10 with the markers, function keys, every way out with its status (Alt+X,
 Alt+F4, Ctrl+Q, and Ctrl+C through the control handler, the path wine gives it), a save
 waiting for another program's lock, the console's modes, cursor and code page put back,
-and the panel drawn below what cmd wrote before it, also where the console has to scroll.
+also on a close, logoff or shutdown event (handed to the handler by control_event, as wine
+sends none), keys from a pipe with the final screen on the console, and the panel drawn
+below what cmd wrote before it, also where the console has to scroll.
 
 wine's console knows nothing of the pane's contents: it starts with its cursor at the top
-left, which is why the pane is cleared first. A program that wine's cmd runs after its own
+left, which is why the pane is cleared first. Nor does it follow the pane's size: the cases
+of a resized window have resize_console set the console's own size, which wine then gives
+the program as a buffer-size record. A program that wine's cmd runs after its own
 output starts where that output left the cursor.
 
-Usage: test_console.py PATH-TO-ZORBIX.EXE HELPERS-DIRECTORY (where console_state.exe and
-hold_lock.exe are), with WINEPREFIX set to a prefix made beforehand. Prints one line per
-case and "N passed, M failed, K skipped". Without wine the cases are skipped (exit status
-77), unless CI is "true": then they fail.
+Usage: test_console.py PATH-TO-ZORBIX.EXE HELPERS-DIRECTORY (where console_state.exe,
+hold_lock.exe, control_event.exe and resize_console.exe are), with WINEPREFIX set to a
+prefix made beforehand. Prints one line per case and "N passed, M failed, K skipped".
+Without wine the cases are skipped (exit status 77), unless CI is "true": then they fail.
 """
 
 import os
@@ -26,13 +30,15 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from tmuxharness import PROMPT, Pane, Skipped, run_cases  # noqa: E402
 from test_results import START_RECORD  # noqa: E402
 from test_spine import (ANGLE_CELLS, AT_START, DISPLAY, MARKER, MARKER_ROW, MODE_CELLS,  # noqa: E402
-                        check, check_rows, markers)
+                        TOO_SMALL, check, check_rows, markers)
 from test_spine import ended as spine_ended  # noqa: E402
 from test_terminals import display, panel_with, wait_file  # noqa: E402
 
 BINARY = None
 CONSOLE_STATE = None
 HOLD_LOCK = None
+CONTROL_EVENT = None
+RESIZE_CONSOLE = None
 SKIPPED = 77
 RESULTS = "ERGEBNIS.TXT"
 START_TIMEOUT = 20.0  # wine starts in under a second with its prefix made, slower under load
@@ -45,9 +51,13 @@ RAD, DEG, GRD = (ANGLE_CELLS[a] for a in ("Rad", "Deg", "Grd"))
 DEFAULT, LIGHT_BLUE, LIGHT_GREEN, LIGHT_CYAN, LIGHT_RED, YELLOW = None, 94, 92, 96, 91, 93
 
 
-def wine_argv(*program):
-    """The program under wine, in a pane cleared first."""
-    return ["sh", "-c", 'printf "\\033[H\\033[2J"; exec wine "$@"', "sh"] + list(program)
+def wine_argv(*program, piped=None):
+    """The program under wine, in a pane cleared first; with piped (printf's escapes
+    allowed), those bytes through a pipe as its standard input."""
+    clear = 'printf "\\033[H\\033[2J"; '
+    if piped is None:
+        return ["sh", "-c", clear + 'exec wine "$@"', "sh"] + list(program)
+    return ["sh", "-c", clear + 'keys=$1; shift; printf "%b" "$keys" | wine "$@"', "sh", piped] + list(program)
 
 
 def windows_path(path):
@@ -55,12 +65,13 @@ def windows_path(path):
     return "Z:" + path.replace("/", "\\")
 
 
-def wine_pane(program=None, height=25, width=80, **kwargs):
+def wine_pane(program=None, height=25, width=80, piped=None, **kwargs):
     if shutil.which("wine") is None:
         check(os.environ.get("CI") != "true", "wine is not installed")
         raise Skipped("wine is not installed")
     env = {"WINEDEBUG": "-all", "WINEPREFIX": os.environ["WINEPREFIX"]}
-    return Pane(wine_argv(*(program or [BINARY])), width, height, env=env, shell="bash", **kwargs)
+    return Pane(wine_argv(*(program or [BINARY]), piped=piped), width, height, env=env, shell="bash",
+                **kwargs)
 
 
 def started(pane, top=1):
@@ -211,18 +222,49 @@ def f2_with_its_file():
         ended(pane, 0)
 
 
-def resized():
-    """The pane grows and shrinks while the calculator runs: the panel stays whole and the
-    keys go on working."""
-    with wine_pane() as pane:
-        started(pane)
-        for (width, height), typed, want in [((100, 30), "5", "5"), ((80, 25), "6", "56")]:
-            pane.tmux("resize-window", "-t", "t", "-x", str(width), "-y", str(height))
-            pane.text(typed)
-            rows = pane.wait_for(shows(want), "%s after a resize to %dx%d" % (want, width, height))
-            check_rows(rows, panel_with(want, DEZ, DEG))
-        pane.keys("M-x")
-        ended(pane, 0)
+def set_size(pane, columns, rows):
+    """Has resize_console give its console this size."""
+    path = os.path.join(pane.dir, "size")
+    with open(path + ".tmp", "w") as f:
+        f.write("%d %d\n" % (columns, rows))
+    os.rename(path + ".tmp", path)
+
+
+def shows_too_small(columns, rows):
+    """A predicate: the console's window (the pane's top left columns x rows) shows the
+    message alone on its first row."""
+    def predicate(screen):
+        return (screen[0][:columns].rstrip() == TOO_SMALL
+                and all(r[:columns].strip() == "" for r in screen[1:rows]))
+    return predicate
+
+
+def resized(quit_small):
+    """The console made smaller than 75x24 while the calculator runs: the message alone,
+    the keys still taken; big enough again, the whole panel with what was typed; or, with
+    quit_small, Alt+X while it is small leaves the message with the prompt below it."""
+    def case():
+        with wine_pane([RESIZE_CONSOLE, "size", windows_path(BINARY)]) as pane:
+            started(pane)
+            set_size(pane, 70, 20)
+            pane.wait_for(shows_too_small(70, 20), "the message in a window of 70x20")
+            pane.wait_for(lambda rows: pane.cursor() == (1, 2), "the cursor below the message")
+            if quit_small:
+                pane.keys("M-x")
+                check(pane.wait_exit(timeout=10.0) == 0, "exit status not 0")
+                rows = pane.screen()
+                check(rows[0][:70].rstrip() == TOO_SMALL, "first row %r" % rows[0])
+                check(rows[1].startswith(PROMPT), "prompt not below the message:\n%s" % "\n".join(rows))
+                return
+            pane.text("12+30=")
+            time.sleep(0.5)
+            check(shows_too_small(70, 20)(pane.screen()), "drawn while too small:\n%s" % "\n".join(pane.screen()))
+            set_size(pane, 80, 25)
+            rows = pane.wait_for(shows("42"), "42 once the window is big enough again")
+            check_rows(rows, panel_with("42", DEZ, DEG))
+            pane.keys("M-x")
+            ended(pane, 0)
+    return case
 
 
 def too_small():
@@ -242,6 +284,19 @@ def direct_mode():
         rows = pane.screen()
         check(rows[0] == "Direktmode noch ohne Funktion!", "first row %r" % rows[0])
         check(rows[1].startswith(PROMPT), "prompt not below the message: %r" % rows[1])
+
+
+def piped_keys_on_the_console():
+    """Keys from a pipe, the console as output (the pipe mode): the final screen's text shows
+    on the console as on a terminal, one cell a character, and the prompt comes below it,
+    whether Alt+X or the end of the input ends it."""
+    for keys in ["2+3=\\033x", "2+3="]:
+        with wine_pane(piped=keys) as pane:
+            got = pane.wait_exit(timeout=START_TIMEOUT)
+            check(got == 0, "exit status %r after %r, want 0" % (got, keys))
+            rows = pane.screen()
+            check_rows(rows, panel_with("5", DEZ, DEG))
+            check(rows[23].startswith(PROMPT), "prompt not below the panel:\n%s" % "\n".join(rows))
 
 
 class LockHeld:
@@ -318,6 +373,22 @@ def state_kept(exit_keys, status):
     return case
 
 
+def console_event(event, held, status):
+    """A close, logoff or shutdown event (control_event hands it to the program's handler:
+    wine sends none of them): the console's modes, cursor and code page as they were, and
+    the event's status, whether the key loop ends the program or the program is held up
+    and the handler ends it after its wait."""
+    def case():
+        argv = [CONSOLE_STATE, "before.txt", "after.txt", windows_path(CONTROL_EVENT), event]
+        with wine_pane(argv + (["held"] if held else [])) as pane:
+            got = pane.wait_exit(timeout=START_TIMEOUT)
+            check(got == status, "exit status %r, want %r" % (got, status))
+            before, after = pane.file("before.txt"), pane.file("after.txt")
+            check("code page 850" in before and "visible 0" in before, "the state not set: %r" % before)
+            check(before == after, "console not put back:\n before %r\n after  %r" % (before, after))
+    return case
+
+
 def below_cmd_output(lines, height, top):
     """cmd writes lines first; the panel starts on the row below them, or, where it does not
     fit below, the console scrolls so that the panel ends on the bottom rows but one."""
@@ -344,26 +415,36 @@ CASES = [
     ("function keys and the error line; Alt+F4", function_keys),
     ("F4 to F10 with the markers; Ctrl+Q in Hex and in Dez", modes_and_angles),
     ("F2 with its file", f2_with_its_file),
-    ("the window resized", resized),
     ("a save waits for another program's lock, keys kept", save_waits_for_the_lock),
     ("Ctrl+C ends the wait for the lock", ctrl_c_ends_the_wait),
+    ("the window made too small and big enough again, keys typed meanwhile", resized(False)),
+    ("Alt+X while the window is too small", resized(True)),
     ("a window too small", too_small),
     ("the direct-mode message", direct_mode),
+    ("keys from a pipe, the final screen on the console", piped_keys_on_the_console),
     ("console put back after Alt+X", state_kept(["M-x"], 0)),
     ("console put back after Ctrl+C", state_kept(["C-c"], 0)),
+    ("the console closed: put back, status 129", console_event("close", False, 129)),
+    ("logoff: put back, status 143", console_event("logoff", False, 143)),
+    ("the console closed, the program held up: put back by the handler, status 129",
+     console_event("close", True, 129)),
+    ("shutdown, the program held up: put back by the handler, status 143",
+     console_event("shutdown", True, 143)),
     ("panel below cmd's output", below_cmd_output(2, 30, 3)),
     ("panel below cmd's output, the console scrolled", below_cmd_output(10, 25, 1)),
 ]
 
 
 def main():
-    global BINARY, CONSOLE_STATE, HOLD_LOCK
+    global BINARY, CONSOLE_STATE, HOLD_LOCK, CONTROL_EVENT, RESIZE_CONSOLE
     if len(sys.argv) != 3:
         print("usage: test_console.py PATH-TO-ZORBIX.EXE HELPERS-DIRECTORY", file=sys.stderr)
         return 2
     BINARY = os.path.abspath(sys.argv[1])
     CONSOLE_STATE = os.path.join(os.path.abspath(sys.argv[2]), "console_state.exe")
     HOLD_LOCK = os.path.join(os.path.abspath(sys.argv[2]), "hold_lock.exe")
+    CONTROL_EVENT = os.path.join(os.path.abspath(sys.argv[2]), "control_event.exe")
+    RESIZE_CONSOLE = os.path.join(os.path.abspath(sys.argv[2]), "resize_console.exe")
     if shutil.which("wine") is None and os.environ.get("CI") != "true":
         print("skip: wine is not installed")
         return SKIPPED

@@ -4,6 +4,14 @@
 #include <algorithm>
 
 namespace zorbix::console {
+namespace {
+
+// Ctrl+\ (Ctrl+Break) and Ctrl+C: the keys that end the program whatever waits.
+bool endsProgram(const DosKey& key) {
+  return key.kind == DosKey::Kind::Break || (key.kind == DosKey::Kind::Char && key.code == 3);
+}
+
+}  // namespace
 
 bool TerminalKeys::poll(Key& key) {
   for (;;) {
@@ -49,21 +57,22 @@ void TerminalKeys::wait() {
 
 bool TerminalKeys::waitAside(int milliseconds) {
   if (endWaiting()) return false;
-  // With no more input to come, or enough kept, the wait only lets the signals in.
-  const bool takeInput = !endOfInput_ && kept_.size() < kKeptKeysLimit;
+  // With no more input to come, the wait only lets the signals in. With enough kept the
+  // input is still read, so that an ending key or the hang-up is seen; other keys go.
+  const bool takeInput = !endOfInput_;
   if (source_.wait(milliseconds, takeInput, false) == ByteSource::Wait::Ready && takeInput) {
     readInput();
     DosKey key;
-    while (decoder_.next(key, false) == KeyDecoder::Result::Key) kept_.push_back(key);
+    while (decoder_.next(key, false) == KeyDecoder::Result::Key) {
+      if (kept_.size() < kKeptKeysLimit || endsProgram(key)) kept_.push_back(key);
+    }
   }
   return !endWaiting();
 }
 
 bool TerminalKeys::endWaiting() const {
   if (source_.endingStatus() != 0 || (endOfInput_ && hungUp_)) return true;
-  return std::any_of(kept_.begin(), kept_.end(), [](const DosKey& key) {
-    return key.kind == DosKey::Kind::Break || (key.kind == DosKey::Kind::Char && key.code == 3);
-  });
+  return std::any_of(kept_.begin(), kept_.end(), endsProgram);
 }
 
 void TerminalKeys::readInput() {

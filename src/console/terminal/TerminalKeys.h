@@ -38,15 +38,17 @@ class TerminalKeys : public KeyInput {
   // Waits up to milliseconds while the key loop is held up outside (another program's
   // lock on the results file), with the ending events let in. Bytes that arrive go
   // into the decoder, and its keys are kept, in order, for the key loop: nothing is handed
-  // out here. False when the program is to end: an ending event came, or a Ctrl+C or
-  // Ctrl+\ waits among the kept keys (the key loop then reads it and ends as usual).
+  // out here. Beyond kKeptKeysLimit kept keys only a Ctrl+C or Ctrl+\ is kept, and other
+  // keys are dropped. False when the program is to end: an ending event came, the
+  // terminal hung up, or a Ctrl+C or Ctrl+\ waits among the kept keys (the key loop then
+  // reads it and ends as usual).
   bool waitAside(int milliseconds);
 
  private:
   void readInput();
   bool endWaiting() const;
 
-  static constexpr std::size_t kKeptKeysLimit = 4096;  // beyond it input waits in the pipe
+  static constexpr std::size_t kKeptKeysLimit = 4096;  // beyond it keys are dropped
 
   ByteSource& source_;
   std::function<void()> disturbed_;

@@ -70,10 +70,11 @@ void TerminalRenderer::resize(int rows, int columns) {
   cursorRow_ = 0;
 }
 
-std::string TerminalRenderer::tooSmallMessage() const {
-  return "zorbix: window too small, " + std::to_string(minColumns_) + "x" +
-         std::to_string(minRows_) + " needed";
+std::string windowTooSmallMessage(int minColumns, int minRows) {
+  return "zorbix: window too small, " + std::to_string(minColumns) + "x" + std::to_string(minRows) + " needed";
 }
+
+std::string TerminalRenderer::tooSmallMessage() const { return windowTooSmallMessage(minColumns_, minRows_); }
 
 // Erases the whole screen: row 1, then from row 2 to the end.
 void TerminalRenderer::eraseScreen(std::string& out) {
@@ -221,17 +222,27 @@ void TerminalRenderer::unmarkCursor(std::string& out, const ScreenModel& model) 
   advanceCursor();
 }
 
-// Erases the terminal below the last row that holds a cell the program wrote.
-void TerminalRenderer::eraseBelowDrawing(std::string& out, const ScreenModel& model, int drawRows) {
-  int last = 0;
-  for (int row = 1; row <= drawRows; ++row) {
+// The last of the first drawRows rows that holds a cell the program wrote, or 0.
+int TerminalRenderer::lastDrawnRow(const ScreenModel& model, int drawRows) const {
+  for (int row = drawRows; row >= 1; --row) {
     for (int col = 1; col <= drawColumns_; ++col) {
-      if (model.cell(col, row).colour != Cell::kUntouched) {
-        last = row;
-        break;
-      }
+      if (model.cell(col, row).colour != Cell::kUntouched) return row;
     }
   }
+  return 0;
+}
+
+std::string TerminalRenderer::toRowBelowDrawing(const ScreenModel& model) const {
+  const int last = showedTooSmall_ ? 1 : lastDrawnRow(model, std::min(rows_, model.rows()));
+  if (last == 0) return {};
+  std::string out = cup(1, std::min(last + 1, rows_));
+  if (last >= rows_) out += "\r\n";
+  return out;
+}
+
+// Erases the terminal below the last row that holds a cell the program wrote.
+void TerminalRenderer::eraseBelowDrawing(std::string& out, const ScreenModel& model, int drawRows) {
+  const int last = lastDrawnRow(model, drawRows);
   if (last == 0 || last >= rows_) return;
   if (pen_ >= 0) {
     out += esc::kDefaultAttributes;  // erased cells take the terminal's own background

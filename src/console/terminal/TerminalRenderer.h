@@ -12,6 +12,13 @@
 
 namespace zorbix::console {
 
+// The least window the panel needs: its 75 columns, and its 23 rows with the line below it.
+constexpr int kMinWindowColumns = 75;
+constexpr int kMinWindowRows = 24;
+
+// What a window smaller than minColumns x minRows shows while the program runs.
+std::string windowTooSmallMessage(int minColumns, int minRows);
+
 class TerminalRenderer {
  public:
   struct Options {
@@ -52,6 +59,12 @@ class TerminalRenderer {
   // shell that comes after; empty if nothing needs resetting.
   std::string release();
 
+  // Bytes that take the cursor, wherever it stands, to column 1 of the row below what the
+  // last render drew (below the message while the window is too small), with a line feed
+  // where that row is below the terminal's last: where a shell's lines go while the
+  // program is stopped. Empty when nothing was drawn.
+  std::string toRowBelowDrawing(const ScreenModel& model) const;
+
   int rows() const { return rows_; }
   int columns() const { return columns_; }
   bool tooSmall() const { return columns_ < minColumns_ || rows_ < minRows_; }
@@ -73,6 +86,7 @@ class TerminalRenderer {
   void unmarkCursor(std::string& out, const ScreenModel& model);
   std::string renderTooSmall(const ScreenModel& model);
   void eraseBelowDrawing(std::string& out, const ScreenModel& model, int drawRows);
+  int lastDrawnRow(const ScreenModel& model, int drawRows) const;
   void drawCell(std::string& out, const ScreenModel& model, int col, int row);
   void moveTo(std::string& out, int col, int row);
   std::string forward(int fromCol, int toCol, int row) const;

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "console/screen/Cp437.h"
+#include "console/terminal/TerminalRenderer.h"
 
 namespace zorbix::console {
 namespace {
@@ -22,13 +23,18 @@ ConsoleCell consoleCell(const Cell& cell) {
   return {static_cast<char16_t>(cp437ToUnicode(cell.ch)), static_cast<std::uint16_t>(cell.colour & 15)};
 }
 
-ConsoleCells::ConsoleCells(int rows, int columns, int cursorCol, int cursorRow)
+ConsoleCells::ConsoleCells(int rows, int columns, int cursorCol, int cursorRow, int minColumns, int minRows)
     : rows_(std::max(rows, 1)),
       columns_(std::max(columns, 1)),
       drawColumns_(std::min(columns_, ScreenModel::kColumns)),
       front_(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(drawColumns_)),
       cursorCol_(cursorCol),
-      cursorRow_(cursorRow) {}
+      cursorRow_(cursorRow),
+      minColumns_(minColumns),
+      minRows_(minRows),
+      messageDue_(tooSmall()) {}
+
+std::string ConsoleCells::tooSmallMessage() const { return windowTooSmallMessage(minColumns_, minRows_); }
 
 void ConsoleCells::invalidate() {
   std::fill(front_.begin(), front_.end(), Shown{});
@@ -45,6 +51,26 @@ void ConsoleCells::resize(int rows, int columns) {
   lastModel_ = nullptr;
   cursorCol_ = 0;
   cursorRow_ = 0;
+  messageDue_ = tooSmall();  // a console that reflows its lines has moved the old message
+}
+
+// The window is too small for the drawing: the message alone, cut to fit one row. The
+// model's scrolls meanwhile are not replayed.
+CellFrame ConsoleCells::renderTooSmall(const ScreenModel& model) {
+  scrolls_ = model.scrollCount();
+  lastModel_ = nullptr;
+  showedTooSmall_ = true;
+  CellFrame frame;
+  if (!messageDue_) return frame;
+  messageDue_ = false;
+  std::fill(front_.begin(), front_.end(), Shown{});
+  frame.erase = true;
+  frame.message = tooSmallMessage();
+  frame.message.resize(std::min(frame.message.size(), static_cast<std::size_t>(columns_ - 1)));
+  frame.moveCursor = true;
+  frame.cursorCol = cursorCol_ = 1;
+  frame.cursorRow = cursorRow_ = std::min(2, rows_);
+  return frame;
 }
 
 // The window's contents move up as the model's did; the rows that come in at the bottom
@@ -80,7 +106,15 @@ bool ConsoleCells::fillBlock(const ScreenModel& model, CellBlock& block, const s
 }
 
 CellFrame ConsoleCells::render(const ScreenModel& model) {
+  if (tooSmall()) return renderTooSmall(model);
   CellFrame frame;
+  if (showedTooSmall_) {
+    // Whatever the console made of the old drawing while the window was small goes with
+    // the message; every cell the program wrote is written anew (the resize forgot them).
+    showedTooSmall_ = false;
+    scrolls_ = model.scrollCount();
+    frame.erase = true;
+  }
   if (model.scrollCount() > scrolls_) {
     frame.scrolls = static_cast<int>(std::min<std::uint64_t>(model.scrollCount() - scrolls_,
                                                              static_cast<std::uint64_t>(rows_)));

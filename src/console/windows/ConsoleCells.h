@@ -1,11 +1,13 @@
 // Shows a ScreenModel as the cells of a Windows console window by difference: a front grid
 // remembers what the window shows, and each frame gives the model's scrolls since the last
 // one, the changed cells as rectangles of cells (one rectangle wherever the changes allow),
-// and the cursor. Plain data out, without the console API, so that it is tested on every
-// platform; Win32Console carries a frame out.
+// and the cursor. A window made smaller than the drawing needs shows the terminal
+// renderer's message instead, as a terminal does. Plain data out, without the console API,
+// so that it is tested on every platform; Win32Console carries a frame out.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "console/screen/ScreenModel.h"
@@ -33,21 +35,29 @@ struct CellBlock {
 };
 
 struct CellFrame {
-  int scrolls = 0;  // first: scroll the window's contents up by this many rows
+  bool erase = false;  // first: blank the whole window, in the console's own colours
+  int scrolls = 0;     // then: scroll the window's contents up by this many rows
+  std::string message;            // then: this text on the first row, in the console's own colours
   std::vector<CellBlock> blocks;  // then: write these
   bool moveCursor = false;        // last: put the cursor at cursorCol, cursorRow
   int cursorCol = 0;
   int cursorRow = 0;
-  bool empty() const { return scrolls == 0 && blocks.empty() && !moveCursor; }
+  bool empty() const { return !erase && scrolls == 0 && message.empty() && blocks.empty() && !moveCursor; }
 };
 
 class ConsoleCells {
  public:
-  // The window's size and where its cursor stands (1-based; 0: not known).
-  ConsoleCells(int rows, int columns, int cursorCol = 0, int cursorRow = 0);
+  // The window's size and where its cursor stands (1-based; 0: not known); the least
+  // window the drawing needs (0: any).
+  ConsoleCells(int rows, int columns, int cursorCol = 0, int cursorRow = 0, int minColumns = 0,
+               int minRows = 0);
 
   // What brings the window up to the model: the scrolls since the last frame, every cell
-  // the program wrote that the window does not show yet, the cursor where it moved.
+  // the program wrote that the window does not show yet, the cursor where it moved. While
+  // the window is too small, it is erased once and shows only tooSmallMessage() on its
+  // first row, with the cursor on the row below; the model goes on changing unseen. Once
+  // the window is big enough again, it is erased again and every cell the program wrote is
+  // written anew, whatever the console made of the old drawing.
   CellFrame render(const ScreenModel& model);
 
   // Forgets what the window shows: the next frame writes every cell the program wrote,
@@ -58,6 +68,8 @@ class ConsoleCells {
 
   int rows() const { return rows_; }
   int columns() const { return columns_; }
+  bool tooSmall() const { return columns_ < minColumns_ || rows_ < minRows_; }
+  std::string tooSmallMessage() const;
 
  private:
   struct Shown {
@@ -70,6 +82,7 @@ class ConsoleCells {
   }
 
   void scroll(int lines);
+  CellFrame renderTooSmall(const ScreenModel& model);
   bool fillBlock(const ScreenModel& model, CellBlock& block, const std::vector<bool>& changed);
 
   int rows_;
@@ -81,6 +94,10 @@ class ConsoleCells {
   std::vector<std::uint64_t> seenStamps_;
   int cursorCol_;
   int cursorRow_;
+  int minColumns_;
+  int minRows_;
+  bool messageDue_;              // too small since the last resize, message not shown yet
+  bool showedTooSmall_ = false;  // the window shows the message, not the drawing
 };
 
 }  // namespace zorbix::console

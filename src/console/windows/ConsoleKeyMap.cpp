@@ -152,4 +152,20 @@ std::optional<Key> mapKeyRecord(const KeyRecord& record) {
   }
 }
 
+void takeRecords(std::span<const InputRecord> records, std::deque<Key>& keys, std::size_t limit,
+                 const std::function<void()>& resized) {
+  for (const InputRecord& record : records) {
+    if (record.kind == InputRecord::Kind::BufferSize) {
+      if (resized) resized();
+      continue;
+    }
+    if (record.kind != InputRecord::Kind::Key) continue;
+    const std::optional<Key> key = mapKeyRecord(record.key);
+    if (!key) continue;
+    for (int n = record.key.repeat > 0 ? record.key.repeat : 1; n > 0 && keys.size() < limit; --n) {
+      keys.push_back(*key);
+    }
+  }
+}
+
 }  // namespace zorbix::console

@@ -4,8 +4,12 @@
 // API, so that the mapping is tested on every platform.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
+#include <span>
 
 #include "console/screen/KeyInput.h"
 
@@ -36,5 +40,19 @@ constexpr std::uint32_t kEnhanced = 0x0100;  // a grey key, not the keypad's
 // page 437 code, and combinations the PC keyboard has no code for. Ctrl+Break gives none
 // here: it reaches the program through the console's control handler.
 std::optional<Key> mapKeyRecord(const KeyRecord& record);
+
+// One record of the console's input, as ReadConsoleInputW gives it: a key, a change of the
+// screen buffer's size (the console's sign of a resized window), or a kind the calculator
+// does not read (mouse, focus, menu).
+struct InputRecord {
+  enum class Kind { Key, BufferSize, Other };
+  Kind kind = Kind::Other;
+  KeyRecord key;  // of a Key record
+};
+
+// Takes records in order: each key record's key is appended to keys, as often as its
+// repeat count, while keys holds fewer than limit; each buffer-size record calls resized.
+void takeRecords(std::span<const InputRecord> records, std::deque<Key>& keys, std::size_t limit,
+                 const std::function<void()>& resized);
 
 }  // namespace zorbix::console

@@ -4,12 +4,28 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <optional>
+#include <span>
 
 #include "console/windows/ConsoleKeyMap.h"
 #include "console/windows/ControlEvents.h"
 
 namespace zorbix::console {
+namespace {
+
+InputRecord inputRecord(const INPUT_RECORD& r) {
+  InputRecord record;
+  if (r.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+    record.kind = InputRecord::Kind::BufferSize;
+  } else if (r.EventType == KEY_EVENT) {
+    const KEY_EVENT_RECORD& k = r.Event.KeyEvent;
+    record.kind = InputRecord::Kind::Key;
+    record.key = {k.bKeyDown != 0, k.wRepeatCount, k.wVirtualKeyCode, k.wVirtualScanCode,
+                  static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState};
+  }
+  return record;
+}
+
+}  // namespace
 
 bool ConsoleKeys::poll(Key& key) {
   takeControlEvent();
@@ -77,7 +93,7 @@ void ConsoleKeys::takeControlEvent() {
     case control::Event::Shutdown:
       if (!closed_) {
         closed_ = true;
-        status_ = event == control::Event::Close ? 129 : 143;
+        status_ = control::statusOf(event);
       }
       break;
     case control::Event::None:
@@ -96,22 +112,9 @@ bool ConsoleKeys::readRecords() {
     INPUT_RECORD records[64];
     DWORD count = 0;
     if (!ReadConsoleInputW(in, records, std::min<DWORD>(waiting, 64), &count)) return false;
-    for (DWORD i = 0; i < count; ++i) {
-      const INPUT_RECORD& r = records[i];
-      if (r.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-        if (resized_) resized_();
-        continue;
-      }
-      if (r.EventType != KEY_EVENT) continue;
-      const KEY_EVENT_RECORD& k = r.Event.KeyEvent;
-      const KeyRecord record{k.bKeyDown != 0, k.wRepeatCount, k.wVirtualKeyCode, k.wVirtualScanCode,
-                             static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState};
-      const std::optional<Key> key = mapKeyRecord(record);
-      if (!key) continue;
-      for (int n = std::max<int>(record.repeat, 1); n > 0 && kept_.size() < kKeptKeysLimit; --n) {
-        kept_.push_back(*key);
-      }
-    }
+    InputRecord taken[64];
+    for (DWORD i = 0; i < count; ++i) taken[i] = inputRecord(records[i]);
+    takeRecords(std::span<const InputRecord>(taken, count), kept_, kKeptKeysLimit, resized_);
   }
 }
 

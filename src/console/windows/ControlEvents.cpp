@@ -3,6 +3,8 @@
 
 #include <atomic>
 
+#include "console/windows/Win32Console.h"
+
 namespace zorbix::console::control {
 namespace {
 
@@ -24,28 +26,45 @@ Event eventOf(DWORD type) {
   }
 }
 
-BOOL WINAPI handler(DWORD type) {
+}  // namespace
+
+BOOL WINAPI handle(DWORD type) {
   const Event event = eventOf(type);
   if (event == Event::None) return FALSE;
   Event none = Event::None;
   firstEvent.compare_exchange_strong(none, event);
   ::SetEvent(wake);
   if (event == Event::CtrlC || event == Event::CtrlBreak) return TRUE;
-  // The process ends when this returns: first let the program put the console back.
-  ::WaitForSingleObject(allDone, kLastWaitMs);
+  // The process ends when this returns: first let the program put the console back and
+  // give its status; a program held up past the wait gets the console put back here, and
+  // the status of the event that ends it.
+  if (::WaitForSingleObject(allDone, kLastWaitMs) != WAIT_OBJECT_0) {
+    win32::restoreConsole();
+    finished(statusOf(first()));
+  }
   ::ExitProcess(static_cast<UINT>(finalStatus.load()));
 }
-
-}  // namespace
 
 void install() {
   if (wake != nullptr) return;
   wake = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
   allDone = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  ::SetConsoleCtrlHandler(handler, TRUE);
+  ::SetConsoleCtrlHandler(handle, TRUE);
 }
 
 Event first() { return firstEvent.load(); }
+
+int statusOf(Event event) {
+  switch (event) {
+    case Event::None: return 0;
+    case Event::CtrlC: return 130;
+    case Event::CtrlBreak: return 255;
+    case Event::Close: return 129;
+    case Event::Logoff:
+    case Event::Shutdown: return 143;
+  }
+  return 0;
+}
 
 HANDLE wakeEvent() { return wake; }
 

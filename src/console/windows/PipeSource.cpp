@@ -12,7 +12,7 @@ struct PipeSource::Shared {
   static constexpr std::size_t kHeldLimit = 1 << 16;  // beyond it input waits in the pipe
 
   HANDLE input = nullptr;
-  bool pipe = false;       // a pipe ends with ERROR_BROKEN_PIPE: a read of 0 bytes is none
+  bool pipe = false;       // see pipeStillOpen
   HANDLE ready = nullptr;  // manual reset: bytes held, or the input ended
   HANDLE room = nullptr;   // manual reset: fewer than kHeldLimit bytes held
   std::mutex mutex;
@@ -22,6 +22,16 @@ struct PipeSource::Shared {
 };
 
 namespace {
+
+// After a read of 0 bytes from a pipe: true if its writer is still there, and the read
+// was a writer's empty write. A Windows pipe ends with ERROR_BROKEN_PIPE, from ReadFile and
+// from PeekNamedPipe; under wine a pipe of the host ends with reads of 0 bytes, and
+// PeekNamedPipe fails on it (it knows no empty writes): only a pipe that can be looked into
+// and is not broken stays open.
+bool pipeStillOpen(HANDLE pipe) {
+  DWORD available = 0;
+  return ::PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) != 0;
+}
 
 DWORD WINAPI readerThread(void* parameter) {
   // The thread keeps the shared state alive, even past the source.
@@ -34,8 +44,8 @@ DWORD WINAPI readerThread(void* parameter) {
     DWORD got = 0;
     const bool ok = ::ReadFile(s.input, buffer, sizeof buffer, &got, nullptr) != 0;
     const DWORD error = ok ? 0 : ::GetLastError();
+    if (ok && got == 0 && s.pipe && pipeStillOpen(s.input)) continue;  // a writer's empty write
     const std::lock_guard<std::mutex> lock(s.mutex);
-    if (ok && got == 0 && s.pipe) continue;  // a writer's empty write
     if (ok && got > 0) {
       s.held.append(buffer, got);
       if (s.held.size() >= PipeSource::Shared::kHeldLimit) ::ResetEvent(s.room);
@@ -109,16 +119,6 @@ long PipeSource::read(char* buffer, std::size_t size) {
   return kTryAgain;
 }
 
-int PipeSource::endingStatus() const {
-  switch (control::first()) {
-    case control::Event::None: return 0;
-    case control::Event::CtrlC: return 130;
-    case control::Event::CtrlBreak: return 255;
-    case control::Event::Close: return 129;
-    case control::Event::Logoff:
-    case control::Event::Shutdown: return 143;
-  }
-  return 0;
-}
+int PipeSource::endingStatus() const { return control::statusOf(control::first()); }
 
 }  // namespace zorbix::console

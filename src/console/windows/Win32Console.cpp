@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/windows/ConsoleKeyMap.h"
@@ -113,10 +114,38 @@ bool scrollUp(int lines, Geometry& g) {
   return true;
 }
 
+namespace {
+
+// Blanks the window's cells in the console's own colours (its current attributes, which
+// the program never changes: its cells carry their own).
+bool eraseWindow(const Geometry& g) {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(out, &info)) return false;
+  bool ok = true;
+  for (int row = 0; row < g.rows; ++row) {
+    const COORD at{static_cast<SHORT>(g.left), static_cast<SHORT>(g.top + row)};
+    DWORD done = 0;
+    ok = FillConsoleOutputCharacterW(out, L' ', static_cast<DWORD>(g.columns), at, &done) != 0 && ok;
+    ok = FillConsoleOutputAttribute(out, info.wAttributes, static_cast<DWORD>(g.columns), at, &done) != 0 && ok;
+  }
+  return ok;
+}
+
+}  // namespace
+
 bool writeFrame(const CellFrame& frame, Geometry& g) {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   bool ok = true;
+  if (frame.erase) ok = eraseWindow(g) && ok;
   if (frame.scrolls > 0) ok = scrollUp(frame.scrolls, g) && ok;
+  if (!frame.message.empty()) {
+    // ASCII: each byte is its character. Written over the erased cells, their colours kept.
+    const std::wstring message(frame.message.begin(), frame.message.end());
+    DWORD done = 0;
+    ok = WriteConsoleOutputCharacterW(out, message.data(), static_cast<DWORD>(message.size()),
+                                      COORD{static_cast<SHORT>(g.left), static_cast<SHORT>(g.top)}, &done) != 0 && ok;
+  }
   std::vector<CHAR_INFO> buffer;
   for (const CellBlock& block : frame.blocks) {
     buffer.resize(block.cells.size());
@@ -138,13 +167,37 @@ bool writeFrame(const CellFrame& frame, Geometry& g) {
   return ok;
 }
 
-void writeError(std::string_view text) {
-  const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-  DWORD written = 0;
-  while (!text.empty()) {
-    if (!WriteFile(err, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) || written == 0) return;
-    text.remove_prefix(written);
+bool writeText(HANDLE handle, std::string_view text) {
+  constexpr std::size_t kChunk = 0x4000;  // kept small: a console takes a limited write at once
+  DWORD mode = 0;
+  if (GetConsoleMode(handle, &mode) == 0) {
+    while (!text.empty()) {
+      DWORD written = 0;
+      const DWORD size = static_cast<DWORD>(std::min(text.size(), kChunk));
+      if (!WriteFile(handle, text.data(), size, &written, nullptr) || written == 0) return false;
+      text.remove_prefix(written);
+    }
+    return true;
   }
+  std::wstring wide;
+  if (!text.empty()) {
+    const int size = static_cast<int>(text.size());
+    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0)));
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+  }
+  std::wstring_view rest = wide;
+  while (!rest.empty()) {
+    DWORD written = 0;
+    std::size_t size = std::min(rest.size(), kChunk);
+    if (size < rest.size() && rest[size - 1] >= 0xD800 && rest[size - 1] <= 0xDBFF) --size;  // a pair whole
+    if (!WriteConsoleW(handle, rest.data(), static_cast<DWORD>(size), &written, nullptr) || written == 0) {
+      return false;
+    }
+    rest.remove_prefix(written);
+  }
+  return true;
 }
+
+void writeError(std::string_view text) { writeText(GetStdHandle(STD_ERROR_HANDLE), text); }
 
 }  // namespace zorbix::console::win32

@@ -35,13 +35,16 @@ void enterCalculatorMode();
 void restoreConsole();
 
 // Writes a frame to the window at geometry (the geometry follows the window when the
-// frame scrolls it). False when the console refused a write.
+// frame scrolls it). The frame's message is ASCII. False when the console refused a write.
 bool writeFrame(const CellFrame& frame, Geometry& geometry);
 // Scrolls the window's contents up by lines rows, through line feeds on its bottom row,
 // and leaves the cursor at its start.
 bool scrollUp(int lines, Geometry& geometry);
 
-// UTF-8 text to standard error, as bytes (the console shows them by its UTF-8 code page).
+// UTF-8 text to a handle: to a console as its characters (UTF-16), whatever the console's
+// code page; to anything else (a file, a pipe) as the bytes they are. False on an error.
+bool writeText(HANDLE handle, std::string_view text);
+// The same to standard error.
 void writeError(std::string_view text);
 
 }  // namespace zorbix::console::win32

@@ -3,18 +3,13 @@
 
 #include <algorithm>
 
+#include "console/terminal/TerminalRenderer.h"
 #include "console/windows/ConsoleCells.h"
 #include "console/windows/ConsoleKeys.h"
 #include "console/windows/ControlEvents.h"
 #include "console/windows/Win32Console.h"
 
 namespace zorbix::console {
-namespace {
-
-constexpr int kMinColumns = 75;  // the panel's width
-constexpr int kMinRows = 24;     // the panel's 23 rows and the line below it
-
-}  // namespace
 
 struct WindowsConsole::Impl {
   Impl();
@@ -34,10 +29,12 @@ struct WindowsConsole::Impl {
 };
 
 WindowsConsole::Impl::Impl() {
-  if (!win32::geometry(geometry)) geometry = {0, 0, kMinRows, 80, 1, kMinRows};  // assume the least
-  if (geometry.columns < kMinColumns || geometry.rows < kMinRows) {
-    problem = "console window too small: " + std::to_string(kMinColumns) + "x" +
-              std::to_string(kMinRows) + " needed, this one is " + std::to_string(geometry.columns) +
+  if (!win32::geometry(geometry)) {
+    geometry = {0, 0, kMinWindowRows, 80, 1, kMinWindowRows};  // assume the least
+  }
+  if (geometry.columns < kMinWindowColumns || geometry.rows < kMinWindowRows) {
+    problem = "console window too small: " + std::to_string(kMinWindowColumns) + "x" +
+              std::to_string(kMinWindowRows) + " needed, this one is " + std::to_string(geometry.columns) +
               "x" + std::to_string(geometry.rows);
     screen = std::make_unique<ScreenModel>();
   } else {
@@ -45,7 +42,7 @@ WindowsConsole::Impl::Impl() {
     win32::enterCalculatorMode();
     screen = std::make_unique<ScreenModel>(std::max(25, geometry.rows), geometry.cursorCol, geometry.cursorRow);
     cells = std::make_unique<ConsoleCells>(geometry.rows, geometry.columns, geometry.cursorCol,
-                                           geometry.cursorRow);
+                                           geometry.cursorRow, kMinWindowColumns, kMinWindowRows);
   }
   keys = std::make_unique<ConsoleKeys>([this] { resized(); });
   console = std::make_unique<Console>(*screen, [this] { show(); });
@@ -95,9 +92,11 @@ int WindowsConsole::finish(int status) {
   if (!s.problem.empty()) return status;
   s.show();
   // A model taller than the window (24 rows show the top of 25) may leave the cursor
-  // below the window's last row: line feeds bring the prompt's line in.
-  if (s.screen->whereY() > s.geometry.rows) win32::scrollUp(s.screen->whereY() - s.geometry.rows, s.geometry);
-  // The report goes out while the console still reads bytes as UTF-8.
+  // below the window's last row: line feeds bring the prompt's line in. (A window too
+  // small shows no drawing: the prompt comes below the message.)
+  if (!s.cells->tooSmall() && s.screen->whereY() > s.geometry.rows) {
+    win32::scrollUp(s.screen->whereY() - s.geometry.rows, s.geometry);
+  }
   if (const std::string& report = s.console->report(); !report.empty()) win32::writeError(report + "\n");
   win32::restoreConsole();
   control::finished(status);

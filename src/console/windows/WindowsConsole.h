@@ -2,7 +2,9 @@
 // screen model as tall as the window (at least 25 rows; a 24-row window shows the top 24),
 // its cursor where the console's is, written as cells by difference before every wait for
 // a key. Needs standard input and output to be the console (win32::consoleAttached) and a
-// window of 75 columns and 24 rows, else problem() says so and nothing is changed.
+// window of 75 columns and 24 rows, else problem() says so and nothing is changed; a window
+// made smaller while it runs shows the message of ConsoleCells instead of the panel until
+// it is big enough again, the keys still taken.
 #pragma once
 
 #include <memory>

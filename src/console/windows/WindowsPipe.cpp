@@ -1,29 +1,19 @@
 // The pipe mode on Windows, as on POSIX: keys from standard input (bytes as a terminal
 // sends them, through the same decoder), an 80x25 screen, and at the end its text on
-// standard output. The text's line ends are LF, as on POSIX: the output is binary.
+// standard output. The text's line ends are LF, as on POSIX: to a file or a pipe it goes as
+// its UTF-8 bytes, to a console as its characters (see win32::writeText), so that the
+// console shows it as a terminal does whatever its code page.
 #include <windows.h>
-
-#include <string_view>
 
 #include "console/screen/ScreenText.h"
 #include "console/terminal/TerminalKeys.h"
 #include "console/windows/ControlEvents.h"
 #include "console/windows/PipeSource.h"
+#include "console/windows/Win32Console.h"
 #include "console/windows/WindowsSession.h"
 
 namespace zorbix::console {
 namespace {
-
-// Writes all of bytes to the handle. False on an error.
-bool writeAll(HANDLE handle, std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD written = 0;
-    const DWORD chunk = bytes.size() > 0x10000 ? 0x10000 : static_cast<DWORD>(bytes.size());
-    if (::WriteFile(handle, bytes.data(), chunk, &written, nullptr) == 0 || written == 0) return false;
-    bytes.remove_prefix(written);
-  }
-  return true;
-}
 
 class PipeBackEnd : public WindowsBackEnd {
  public:
@@ -41,10 +31,8 @@ class PipeBackEnd : public WindowsBackEnd {
   int finish(int status) override {
     if (finished_) return status;
     finished_ = true;
-    writeAll(::GetStdHandle(STD_OUTPUT_HANDLE), screenText(screen_));
-    if (const std::string& report = console_.report(); !report.empty()) {
-      writeAll(::GetStdHandle(STD_ERROR_HANDLE), report + "\n");
-    }
+    win32::writeText(::GetStdHandle(STD_OUTPUT_HANDLE), screenText(screen_));
+    if (const std::string& report = console_.report(); !report.empty()) win32::writeError(report + "\n");
     control::finished(status);
     return status;
   }

@@ -1,0 +1,24 @@
+// The display text of a real, and reading a typed entry.
+#include "text/EntryText.h"
+
+#include "text/NumberText.h"
+
+namespace zorbix::entry {
+
+std::string decimalDisplayText(Real v) {
+  std::string text = formatReal(v, 0, 20);
+  const bool exponentForm = text.find('E') != std::string::npos;
+  if (!exponentForm && text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    while (text.back() == '.') text.pop_back();
+  }
+  return text;
+}
+
+void readDecimalEntry(CalcState& state, std::string_view text) {
+  const Parsed<Real> parsed = parseDecimal(text);
+  state.x = parsed.value;
+  state.valCode = parsed.errorPos;
+}
+
+}  // namespace zorbix::entry
