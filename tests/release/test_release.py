@@ -230,15 +230,10 @@ def extract(archive, member, to):
     return path
 
 
-def computes_and_saves(argv, folder, env, preexec=None, results=None, from_file=False):
-    """The program with the script on its input (a pipe, or a file) shows 42 and saves it to
-    ERGEBNIS.TXT."""
-    with tempfile.TemporaryFile() as script:
-        script.write(SCRIPT)
-        script.seek(0)
-        fed = dict(stdin=script) if from_file else dict(input=SCRIPT)
-        done = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
-                              cwd=None if preexec else folder, preexec_fn=preexec, timeout=120, **fed)
+def computes_and_saves(argv, folder, env, preexec=None, results=None):
+    """The program with the script on its input pipe shows 42 and saves it to ERGEBNIS.TXT."""
+    done = subprocess.run(argv, input=SCRIPT, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          cwd=None if preexec else folder, env=env, preexec_fn=preexec, timeout=120)
     screen = done.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
     assert done.returncode == 0, "status %d: %s" % (done.returncode, done.stderr.decode())
     assert DISPLAY_42.search(screen), "no 42 on the display:\n" + screen
@@ -335,9 +330,7 @@ def windows_under_wine():
         os.mkdir(folder)
         env = {"PATH": os.environ["PATH"], "HOME": work, "WINEDEBUG": "-all",
                "WINEPREFIX": os.path.join(work, "wineprefix")}
-        # From a file: the end of a pipe is not seen under wine 8 here (the program keeps
-        # waiting), whichever build of zorbix.exe.
-        computes_and_saves(["wine", program], folder, env, from_file=True)
+        computes_and_saves(["wine", program], folder, env)
 
 
 def main():
