@@ -30,11 +30,11 @@ RELEASE_EPOCH = $(shell git log -1 --format=%ct 2>/dev/null)
 # which tools/release.py names the libraries linked in.
 REL_CMAKE = cmake -S $(REL_SOURCE) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$(REL)/=" -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Wl,-Map=zorbix.map
-# Configure, build, and install stripped into the build's stage/ folder: build and stage are
-# $(1)'s; the rest of the line is CMake options.
 # SOURCE_DATE_EPOCH reaches the tools that would write the time otherwise (strip writes it
 # as the PE header's time).
 REL_ENV = umask 022 && SOURCE_DATE_EPOCH=$(RELEASE_EPOCH)
+# Configures the build $(1) in $(RELEASE_BUILD) with the CMake options $(2), builds it and
+# installs it stripped into its stage/ folder.
 define release_build
 	$(REL_ENV) $(REL_CMAKE) -B $(REL)/$(1) $(2) $(SILENT_OUT)
 	$(REL_ENV) cmake --build $(REL)/$(1) -j $(JOBS) $(SILENT_OUT)

@@ -144,7 +144,7 @@ def windows_archive():
     with zipfile.ZipFile(dist(top + ".zip")) as z:
         infos = z.infolist()
         check_layout([i.filename for i in infos], top, WINDOWS_FILES)
-        stamp = time.gmtime(EPOCH)[:6]
+        stamp = time.gmtime(EPOCH - EPOCH % 2)[:6]  # a zip's times go in steps of 2 seconds
         for info in infos:
             assert info.date_time == stamp, "%s: %s" % (info.filename, info.date_time)
         texts = {"README.txt": "README.md", "LICENSE.txt": "LICENSE"}
