@@ -40,6 +40,7 @@ def main():
     ap.add_argument("static")
     ap.add_argument("--runs", type=int, default=300)
     args = ap.parse_args()
+    run_measured = os.path.abspath(args.run_measured)  # before the change of folder below
 
     with tempfile.TemporaryDirectory(prefix="zorbix-startup-") as work:
         scripts = {}
@@ -64,7 +65,7 @@ def main():
         for _ in range(args.runs):
             rng.shuffle(order)
             for name in order:
-                elapsed, peak = timed_run(args.run_measured, *programs[name])
+                elapsed, peak = timed_run(run_measured, *programs[name])
                 times[name].append(elapsed)
                 peaks[name].append(peak)
 
