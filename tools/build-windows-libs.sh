@@ -41,8 +41,11 @@ gmp_src=$(find "$OUT/src" -maxdepth 1 -type d -name 'gmp-*' | head -n1)
 mpfr_src=$(find "$OUT/src" -maxdepth 1 -type d -name 'mpfr4-*' | head -n1)
 [ -d "$gmp_src" ] && [ -d "$mpfr_src" ] || { echo "build-windows-libs: sources not unpacked" >&2; exit 1; }
 
+# The sources' paths are written relative to OUT (MPFR's assertions name their file), so
+# that a program linked with the libraries holds no path of the machine that built them.
 cross=(--host=$HOST --prefix="$OUT" --enable-static --disable-shared
-  CC=$HOST-gcc-posix CXX=$HOST-g++-posix AR=$HOST-ar RANLIB=$HOST-ranlib STRIP=$HOST-strip)
+  CC=$HOST-gcc-posix CXX=$HOST-g++-posix AR=$HOST-ar RANLIB=$HOST-ranlib STRIP=$HOST-strip
+  CPPFLAGS="-ffile-prefix-map=$OUT/=")
 
 # Debian's GMP source leaves out the manual, which configure and the top Makefile still list.
 sed -i 's| doc/Makefile||' "$gmp_src/configure"

@@ -1,11 +1,12 @@
 """The release of `make release` (run by `make test-release`): SHA256SUMS; the source
 tarball is the commit's tree; each archive holds its files with owner 0 and the commit's
 time, the Windows texts with CRLF; the Linux programs are static and stripped, the Windows
-one stripped and with the commit's time; two clones in other folders, released later and with
-another time zone, umask and locale, give the same bytes; the static programs start,
-compute and save where nothing is installed: x86-64 in a minimal Debian root (the locale's
-charset judged by the locale's name where the root has no such locale), aarch64 under
-qemu-aarch64 with no arm64 library, Windows under wine; lintian passes the Debian package.
+one stripped and with the commit's time, no program holding a path of the build; two
+clones in other folders, released later and with another time zone, umask and locale, give
+the same bytes; the static programs start, compute and save where nothing is installed:
+x86-64 in a minimal Debian root (the locale's charset judged by the locale's name where the
+root has no such locale), aarch64 under qemu-aarch64 with no arm64 library, Windows under
+wine; lintian passes the Debian package.
 
 Usage: test_release.py --dist DIR --minimal-root DIR --win-libs DIR [--jobs N]
 Prints one line per case and "N passed, M failed, K skipped"; exits with 77 when a case
@@ -13,6 +14,7 @@ could not run for a missing program (failing instead under CI=true).
 """
 
 import argparse
+import fcntl
 import gzip
 import io
 import os
@@ -24,10 +26,9 @@ import subprocess
 import sys
 import tarfile
 import tempfile
+import termios
 import time
 import zipfile
-import fcntl
-import termios
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -36,8 +37,8 @@ from tmuxharness import Skipped, run_cases  # noqa: E402
 from test_package import lintian_clean  # noqa: E402
 
 ARGS = None
-VERSION = re.search(r"project\(zorbix VERSION ([^ )]+)",
-                    open(os.path.join(SOURCE, "CMakeLists.txt"), encoding="utf-8").read()).group(1)
+with open(os.path.join(SOURCE, "CMakeLists.txt"), encoding="utf-8") as cmake_lists:
+    VERSION = re.search(r"project\(zorbix VERSION ([^ )]+)", cmake_lists.read()).group(1)
 COMMIT = subprocess.run(["git", "-C", SOURCE, "rev-parse", "HEAD"], stdout=subprocess.PIPE,
                         check=True, text=True).stdout.strip()
 EPOCH = int(subprocess.run(["git", "-C", SOURCE, "log", "-1", "--format=%ct", COMMIT],
@@ -72,8 +73,8 @@ def need(program, package):
 
 
 def source_text(name):
-    with open(os.path.join(SOURCE, name), encoding="utf-8") as f:
-        return f.read()
+    """The file as the commit has it (the release is of the commit, not of the work tree)."""
+    return run(["git", "-C", SOURCE, "show", "%s:%s" % (COMMIT, name)]).stdout.decode()
 
 
 def checksums():
@@ -90,8 +91,16 @@ def source_tarball():
     expected = run(["git", "-C", SOURCE, "archive", "--format=tar",
                     "--prefix=zorbix-%s/" % VERSION, COMMIT]).stdout
     assert packed == expected, "the source tarball is not the tree of %s" % COMMIT
-    gz = open(dist(ARTEFACTS[0]), "rb").read(10)
+    with open(dist(ARTEFACTS[0]), "rb") as f:
+        gz = f.read(10)
     assert gz[4:8] == b"\0\0\0\0", "the gzip header holds a time"
+
+
+def no_build_path(program, what):
+    """No path of this machine's build in the program: of the checkout, of the release's
+    build folder, of the Windows libraries."""
+    for path in (SOURCE, ARGS.win_libs, "build-release/"):
+        assert os.fsencode(path) not in program, "%s holds the path %s" % (what, path)
 
 
 def tar_members(path):
@@ -118,6 +127,7 @@ def linux_archive(arch, machine):
         for name in ("README.md", "LICENSE"):
             assert members[top + "/" + name][1].decode() == source_text(name), name
         assert members[top + "/zorbix.1"][1].decode() == source_text("man/zorbix.1")
+        no_build_path(members[top + "/zorbix"][1], top + "/zorbix")
         with tempfile.TemporaryDirectory() as work:
             program = os.path.join(work, "zorbix")
             with open(program, "wb") as f:
@@ -157,6 +167,7 @@ def windows_archive():
                     expected = source_text(texts[name]).replace("\n", "\r\n")
                     assert data.decode() == expected, name
         exe = z.read(top + "/zorbix.exe")
+    no_build_path(exe, "zorbix.exe")
     assert exe[:2] == b"MZ"
     pe = struct.unpack_from("<I", exe, 0x3C)[0]
     assert exe[pe:pe + 4] == b"PE\0\0"
@@ -180,6 +191,8 @@ def debian_package():
         for m in tar:
             assert (m.uid, m.gid) == (0, 0), m.name
             assert m.mtime == EPOCH, "%s: time %d, not the commit's %d" % (m.name, m.mtime, EPOCH)
+            if m.name.endswith("/bin/zorbix"):
+                no_build_path(tar.extractfile(m).read(), "the package's zorbix")
     return lintian_clean(lambda: deb)
 
 
