@@ -3,11 +3,12 @@
 # library root of the build: ROOT/usr/include and ROOT/usr/lib/s390x-linux-gnu.
 #
 # Through multiarch where it works (libmpfr-dev:s390x and the others installed beside the
-# host's packages, as for arm64): ROOT then stays empty, and the libraries are the host's
-# /usr/lib/s390x-linux-gnu. Where it does not (the s390x libc6 of the archive cannot match
-# the host's, for one), the Debian packages are fetched with apt-get download and unpacked
-# into ROOT with dpkg -x, without installing anything. The C library and libstdc++ are the
-# cross toolchain's (g++-s390x-linux-gnu, /usr/s390x-linux-gnu).
+# host's packages, as for arm64): the libraries are then the host's /usr/lib/s390x-linux-gnu,
+# and ROOT is removed (the toolchain file takes ROOT wherever it holds the libraries). Where
+# it does not (the s390x libc6 of the archive cannot match the host's, for one), the Debian
+# packages are fetched with apt-get download and unpacked into ROOT with dpkg -x, without
+# installing anything. The C library and libstdc++ are the cross toolchain's
+# (g++-s390x-linux-gnu, /usr/s390x-linux-gnu).
 # Usage: s390x-libraries.sh ROOT        Prints "multiarch" or "unpacked ROOT".
 set -euo pipefail
 root=${1:?usage: $0 ROOT}
@@ -15,6 +16,7 @@ packages=(libmpfr-dev libmpfr6 libgmp-dev libgmp10 libgmpxx4ldbl libgtest-dev)
 multiarch=("${packages[@]/%/:s390x}")
 
 if dpkg -s "${multiarch[@]}" >/dev/null 2>&1; then
+  rm -rf "$root"
   echo multiarch
   exit 0
 fi
@@ -27,6 +29,7 @@ if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
   dpkg --print-foreign-architectures | grep -qx s390x || dpkg --add-architecture s390x
   apt-get update -qq >/dev/null 2>&1 || true
   if apt-get install -y -qq --no-remove -o DPkg::Lock::Timeout=600 "${multiarch[@]}" >/dev/null 2>&1; then
+    rm -rf "$root"
     echo multiarch
     exit 0
   fi

@@ -1,7 +1,7 @@
 # Cross build for big-endian 64-bit IBM Z Linux (s390x) with Debian's cross toolchain
-# (g++-s390x-linux-gnu). The s390x MPFR, GMP and GoogleTest come from multiarch, or from the
-# library root ZORBIX_S390X_LIBS that cmake/s390x-libraries.sh unpacked them into. The tests
-# run under qemu-user with the toolchain's C library.
+# (g++-s390x-linux-gnu). The s390x MPFR, GMP and GoogleTest come from the library root
+# ZORBIX_S390X_LIBS where cmake/s390x-libraries.sh unpacked them there, else from multiarch.
+# The tests run under qemu-user with the toolchain's C library.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 set(CMAKE_C_COMPILER s390x-linux-gnu-gcc)
@@ -9,11 +9,11 @@ set(CMAKE_CXX_COMPILER s390x-linux-gnu-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE s390x-linux-gnu)
 
 set(ZORBIX_S390X_SYSROOT /usr/s390x-linux-gnu CACHE PATH "The s390x C library root that qemu-s390x -L is given")
-set(ZORBIX_S390X_LIBS "" CACHE PATH "Library root of unpacked s390x packages (empty: multiarch)")
+set(ZORBIX_S390X_LIBS "" CACHE PATH "Library root of unpacked s390x packages (empty or none there: multiarch)")
 
 set(CMAKE_FIND_ROOT_PATH / ${ZORBIX_S390X_SYSROOT})
 set(emulator qemu-s390x -L ${ZORBIX_S390X_SYSROOT})
-if(ZORBIX_S390X_LIBS)
+if(ZORBIX_S390X_LIBS AND EXISTS ${ZORBIX_S390X_LIBS}/usr/include/mpfr.h)
   set(libdir ${ZORBIX_S390X_LIBS}/usr/lib/s390x-linux-gnu)
   list(PREPEND CMAKE_FIND_ROOT_PATH ${ZORBIX_S390X_LIBS})
   # gmp.h lies in the triplet's include directory; MPFR's dependency on GMP is resolved at

@@ -1,5 +1,5 @@
 // The screen model as Windows console cells: what each frame writes, scrolls and moves.
-#include "console/windows/ConsoleCells.h"
+#include "console/cells/ConsoleCells.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Windows console key records to PC key codes: records as wine gives them in a terminal
 // (recorded there) and as a Windows console gives them, in one table; and the input records
 // as the console back end takes them, a resized window's among the keys.
-#include "console/windows/ConsoleKeyMap.h"
+#include "console/cells/ConsoleKeyMap.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +98,13 @@ TEST(ConsoleKeyMap, RecordsGiveThePcKeys) {
   }
 }
 
+// Every key taken from kept, in order.
+std::deque<Key> takeAll(KeptKeys& kept) {
+  std::deque<Key> keys;
+  for (Key key; kept.take(key);) keys.push_back(key);
+  return keys;
+}
+
 // wine never sends a buffer-size record (its console does not follow the terminal's size),
 // so that the console back end's part of a resize is shown here: the record gives no key,
 // calls the resize where it stands, and the keys around it are taken as ever.
@@ -112,18 +119,19 @@ TEST(ConsoleKeyMap, ABufferSizeRecordCallsTheResizeAndTheKeysGoOn) {
       key({true, 3, 0x38, 9, '8', 0}),
       resize,
       key({true, 1, 0x71, 60, 0, 0}),  // F2
+      key({true, 1, 0x43, 46, 3, kLeftCtrl}),  // Ctrl+C
   };
-  std::deque<Key> keys;
+  KeptKeys keys(100);
   std::vector<std::size_t> keptAtResize;
-  takeRecords(records, keys, 100, [&] { keptAtResize.push_back(keys.size()); });
-  EXPECT_EQ(keys, (std::deque<Key>{*ch('7'), *ch('8'), *ch('8'), *ch('8'), *ext(60)}));
+  takeRecords(records, keys, [&] { keptAtResize.push_back(keys.size()); });
+  EXPECT_EQ(takeAll(keys), (std::deque<Key>{*ch('7'), *ch('8'), *ch('8'), *ch('8'), *ext(60), *ch(3)}));
   EXPECT_EQ(keptAtResize, (std::vector<std::size_t>{1, 4}));
 
-  // At the limit no key is kept; a resize still counts.
-  keys.clear();
+  // At the limit no key is kept but Ctrl+C, which ends the program; a resize still counts.
+  KeptKeys few(2);
   keptAtResize.clear();
-  takeRecords(records, keys, 2, [&] { keptAtResize.push_back(keys.size()); });
-  EXPECT_EQ(keys, (std::deque<Key>{*ch('7'), *ch('8')}));
+  takeRecords(records, few, [&] { keptAtResize.push_back(few.size()); });
+  EXPECT_EQ(takeAll(few), (std::deque<Key>{*ch('7'), *ch('8'), *ch(3)}));
   EXPECT_EQ(keptAtResize, (std::vector<std::size_t>{1, 2}));
 }
 

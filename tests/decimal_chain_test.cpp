@@ -150,6 +150,8 @@ TEST(OperatorChain, TheKeyThatDismissesAnErrorBecomesThePendingOperator) {
       {"8 / 0 = <Enter> 5 =", "5"}, // nothing pending
       {"8 / 0 = * 5 =", "0"},
       {"8 / 0 = 7 5 =", "5"},       // the digit dismissed the message and was not typed
+      {"8 / 0 = s 5 =", "5"},       // a function key is no operator: nothing pending
+      {"8 / 0 = <Up> 5 =", "5"},    // an extended key leaves 0 in `key`: nothing pending
   };
   for (const ChainCase& c : cases) {
     CalcHarness h;

@@ -324,6 +324,7 @@ TEST(IntegerChain, TheKeyThatDismissesAnErrorBecomesThePendingOperator) {
       {"8 / 0 = <Enter> 5 =", "5"},
       {"8 / 0 = * 5 =", "0"},
       {"8 / 0 = 7 5 =", "5"},  // the digit dismissed the message and was not typed
+      {"8 / 0 = h 5 =", "5"},  // a function key is no operator: nothing pending
   };
   expectHex(cases);
 }

@@ -21,11 +21,11 @@ namespace zorbix::console {
 
 namespace {
 
-DosKey ch(int code) { return {DosKey::Kind::Char, static_cast<std::uint8_t>(code)}; }
-DosKey ext(int scan) { return {DosKey::Kind::Extended, static_cast<std::uint8_t>(scan)}; }
-DosKey brk() { return {DosKey::Kind::Break, 0}; }
+Key ch(int code) { return {Key::Kind::Char, static_cast<std::uint8_t>(code)}; }
+Key ext(int scan) { return {Key::Kind::Extended, static_cast<std::uint8_t>(scan)}; }
+Key brk() { return {Key::Kind::Break, 0}; }
 
-using Keys = std::vector<DosKey>;
+using Keys = std::vector<Key>;
 
 // Bytes from the notation docs/terminals.md uses: tokens separated by blanks. ESC, CR, LF,
 // DEL, BS, TAB, NUL and SP name single bytes, ^X is Ctrl+X (^C is 3, ^\ is 28), 0xNN is a
@@ -61,7 +61,7 @@ std::string bytesOf(std::string_view notation) {
 // for more, the forced call that follows once waitMs() passed without new bytes.
 Keys decode(KeyDecoder& decoder) {
   Keys keys;
-  DosKey key;
+  Key key;
   for (;;) {
     KeyDecoder::Result r = decoder.next(key);
     if (r == KeyDecoder::Result::NeedMore) r = decoder.next(key, true);
@@ -75,7 +75,7 @@ Keys decode(KeyDecoder& decoder) {
 
 // Nothing is left in the decoder, not even the start of a sequence.
 bool drained(KeyDecoder& decoder) {
-  DosKey rest;
+  Key rest;
   return decoder.next(rest, true) == KeyDecoder::Result::None;
 }
 
@@ -92,7 +92,7 @@ Keys decodeAll(std::string_view bytes, const KeyTraits& traits = KeyTraits{}) {
 Keys decodeByteByByte(std::string_view bytes, const KeyTraits& traits = {}) {
   KeyDecoder decoder;
   decoder.setTraits(traits);
-  DosKey key;
+  Key key;
   Keys keys;
   for (char byte : bytes) {
     decoder.push(std::string_view(&byte, 1));
@@ -157,7 +157,7 @@ TEST(KeyDecoderPlainBytes, LineEnds) {
 
 TEST(KeyDecoderPlainBytes, CrAndLfInSeparateReads) {
   KeyDecoder decoder;
-  DosKey key;
+  Key key;
   decoder.push("\r");
   ASSERT_EQ(decoder.next(key), KeyDecoder::Result::Key);
   EXPECT_EQ(key, ch(13));
@@ -410,7 +410,7 @@ TEST(KeyDecoderEsc, AloneSeveralAndBeforeKeys) {
 
 TEST(KeyDecoderEsc, LoneEscWaitsShortlyAndForceMakesItTheKey) {
   KeyDecoder decoder;
-  DosKey key;
+  Key key;
   decoder.push("\x1b");
   EXPECT_EQ(decoder.next(key), KeyDecoder::Result::NeedMore);
   EXPECT_LE(decoder.waitMs(), 50);
@@ -423,7 +423,7 @@ TEST(KeyDecoderEsc, LoneEscWaitsShortlyAndForceMakesItTheKey) {
 
 TEST(KeyDecoderEsc, EscPressedRepeatedlyInSeparateReads) {
   KeyDecoder decoder;
-  DosKey key;
+  Key key;
   for (int press = 0; press < 3; ++press) {
     decoder.push("\x1b");
     ASSERT_EQ(decoder.next(key), KeyDecoder::Result::NeedMore);
@@ -438,14 +438,14 @@ TEST(KeyDecoderEsc, StartedSequenceWaitsLonger) {
                            "ESC ESC [ 1 4", "ESC ESC O", "ESC [ [", "0xe2 0x96"};
   for (const char* start : kStarts) {
     KeyDecoder decoder;
-    DosKey key;
+    Key key;
     decoder.push(bytesOf(start));
     ASSERT_EQ(decoder.next(key), KeyDecoder::Result::NeedMore) << start;
     EXPECT_GE(decoder.waitMs(), 300) << start;
     EXPECT_LE(decoder.waitMs(), 500) << start;
   }
   KeyDecoder decoder;
-  DosKey key;
+  Key key;
   decoder.push("\x1b\x1b");  // either two Escs or the start of an Alt sequence: wait shortly
   ASSERT_EQ(decoder.next(key), KeyDecoder::Result::NeedMore);
   EXPECT_LE(decoder.waitMs(), 50);
@@ -455,7 +455,7 @@ TEST(KeyDecoderEsc, StartedSequenceWaitsLonger) {
 TEST(KeyDecoderSplitDelivery, PiecesOverReads) {
   struct Case {
     std::vector<const char*> pieces;
-    DosKey key;
+    Key key;
   };
   const Case cases[] = {
       {{"\x1b", "[1;", "3S"}, ext(107)},        // xterm Alt+F4
@@ -463,7 +463,7 @@ TEST(KeyDecoderSplitDelivery, PiecesOverReads) {
   };
   for (const Case& c : cases) {
     KeyDecoder decoder;
-    DosKey key;
+    Key key;
     for (std::size_t i = 0; i < c.pieces.size(); ++i) {
       decoder.push(c.pieces[i]);
       const bool last = i + 1 == c.pieces.size();
@@ -487,7 +487,7 @@ TEST(KeyDecoderSplitDelivery, OneByteAtATime) {
   for (const Case& c : cases) {
     const std::string bytes = bytesOf(c.bytes);
     KeyDecoder decoder;
-    DosKey key;
+    Key key;
     for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
       decoder.push(bytes.substr(i, 1));
       EXPECT_EQ(decoder.next(key), KeyDecoder::Result::NeedMore) << c.bytes << " byte " << i;
@@ -516,7 +516,7 @@ TEST(KeyDecoderSplitDelivery, AnyChunkingGivesTheSameKeys) {
   for (std::size_t chunk = 1; chunk <= 9; ++chunk) {
     KeyDecoder decoder;
     Keys keys;
-    DosKey key;
+    Key key;
     for (std::size_t i = 0; i < stream.size(); i += chunk) {
       decoder.push(std::string_view(stream).substr(i, chunk));
       while (decoder.next(key) == KeyDecoder::Result::Key) keys.push_back(key);
@@ -581,7 +581,7 @@ TEST(KeyDecoderBroken, OverlongSequenceIsDroppedToItsFinalByte) {
 
 TEST(KeyDecoderBroken, OverlongSequenceOverManyReads) {
   KeyDecoder decoder;
-  DosKey key;
+  Key key;
   decoder.push("\x1b[");
   for (int i = 0; i < 200; ++i) {
     decoder.push("12;");
@@ -606,7 +606,7 @@ TEST(KeyDecoderBroken, OverlongSequenceOverReadsBrokenOff) {
   };
   for (const Case& c : cases) {
     KeyDecoder decoder;
-    DosKey key;
+    Key key;
     decoder.push("\x1b[" + std::string(50, '1'));
     ASSERT_EQ(decoder.next(key), KeyDecoder::Result::NeedMore);
     decoder.push(bytesOf(c.bytes));
@@ -616,7 +616,7 @@ TEST(KeyDecoderBroken, OverlongSequenceOverReadsBrokenOff) {
 
 TEST(KeyDecoderBroken, OverlongSequenceCutOffIsSettledByForce) {
   KeyDecoder decoder;
-  DosKey key;
+  Key key;
   decoder.push("\x1b[" + std::string(50, '1'));
   ASSERT_EQ(decoder.next(key), KeyDecoder::Result::NeedMore);
   EXPECT_EQ(decoder.next(key, true), KeyDecoder::Result::None);
@@ -781,7 +781,7 @@ TEST(KeyDecoderEnhanced, KeypadNumbers) {
 TEST(KeyDecoderEnhanced, LoneEscByteWaitsAsASequence) {
   KeyDecoder decoder;
   decoder.setTraits(kEnhanced);
-  DosKey key;
+  Key key;
   decoder.push("\x1b");
   ASSERT_EQ(decoder.next(key), KeyDecoder::Result::NeedMore);
   EXPECT_GE(decoder.waitMs(), 300);
@@ -935,7 +935,7 @@ TEST(KeyDecoderPaste, MegabyteGoesThroughInOrder) {
 
   KeyDecoder decoder;
   decoder.push(paste);
-  DosKey key;
+  Key key;
   std::size_t count = 0;
   bool inOrder = true;
   const Keys expected = {ch('1'), ch('2'), ch('3'), ch('4'), ch('5'), ch('+'), ch('6'),
@@ -956,7 +956,7 @@ TEST(KeyDecoderPaste, ReadsArriveWhileKeysAreLeft) {
   const Keys one = decodeAll(block);
   ASSERT_EQ(one.size(), 5000u);
   KeyDecoder decoder;
-  DosKey key;
+  Key key;
   Keys keys;
   for (int read = 0; read < 4; ++read) {
     decoder.push(block);
@@ -977,7 +977,7 @@ TEST(KeyDecoderPaste, ManySmallReadsOfALongPaste) {
   std::string block;
   while (block.size() < 4096) block += "1+2=";
   KeyDecoder decoder;
-  DosKey key;
+  Key key;
   std::size_t count = 0;
   for (int read = 0; read < 256; ++read) {
     decoder.push(block);
@@ -992,7 +992,7 @@ TEST(KeyDecoderPaste, ManySmallReadsOfALongPaste) {
 // mode, as recorded in it (xterm 379, mlterm 3.9, kitty 0.26, st 0.9).
 struct KeyColumn {
   const char* header;  // as docs/terminals.md heads the column
-  DosKey key;
+  Key key;
 };
 const KeyColumn kColumns[] = {
     {"F2", ext(60)},       {"F4", ext(62)},     {"F5", ext(63)},      {"F6", ext(64)},

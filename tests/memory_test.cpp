@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "handlers/decimal/Memory.h"
+#include "handlers/shared/Memory.h"
 #include "support/CalcHarness.h"
 #include "support/RealForTests.h"
 #include "support/RealLiteral.h"

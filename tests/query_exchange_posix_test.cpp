@@ -1,6 +1,6 @@
 // The start-up queries' exchange over descriptors: one write with the cursor query last,
 // the answers and the keys typed around them apart, and the end of the wait.
-#include "console/terminal/TerminalQueries.h"
+#include "console/posix/QueryExchange.h"
 
 #include <gtest/gtest.h>
 

@@ -29,7 +29,7 @@
 #include <tuple>
 #include <vector>
 
-#include "results/FileCalls.h"
+#include "results/posix/PosixFile.h"
 #include "results/ResultsFile.h"
 #include "support/CalcHarness.h"
 #include "support/ResultsFixture.h"
@@ -325,7 +325,10 @@ TEST_F(ResultsFileTest, AppendOnlyFileRefusingTheCutIsLeftAlone) {
 
 class InjectedFault : public ResultsFileTest, public testing::WithParamInterface<FaultCase> {};
 
-TEST_P(InjectedFault, EndsProgramAndLeavesEarlierBytes) { expectFaultLeavesEarlierBytes(GetParam()); }
+TEST_P(InjectedFault, EndsProgramAndLeavesEarlierBytes) {
+  FileCalls calls;
+  expectFaultLeavesEarlierBytes(GetParam(), calls);
+}
 
 int failWith(int error) {
   errno = error;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "results/FileCalls.h"
+#include "results/SaveSteps.h"
 #include "results/ResultsFile.h"
 #include "support/CalcHarness.h"
 #include "support/RealLiteral.h"

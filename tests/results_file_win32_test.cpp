@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "results/FileCalls.h"
+#include "results/windows/Win32File.h"
 #include "results/ResultsFile.h"
 #include "support/CalcHarness.h"
 #include "support/ResultsFixture.h"
@@ -180,7 +180,10 @@ TEST_F(ResultsFileTest, AReadOnlyFileIsSkippedSilently) {
 
 class InjectedFault : public ResultsFileTest, public testing::WithParamInterface<FaultCase> {};
 
-TEST_P(InjectedFault, EndsProgramAndLeavesEarlierBytes) { expectFaultLeavesEarlierBytes(GetParam()); }
+TEST_P(InjectedFault, EndsProgramAndLeavesEarlierBytes) {
+  FileCalls calls;
+  expectFaultLeavesEarlierBytes(GetParam(), calls);
+}
 
 BOOL failWith(DWORD error) {
   ::SetLastError(error);

@@ -253,25 +253,38 @@ TEST(KeyLoop, ErrorDismissedWithCtrlCEnds) {
   EXPECT_EQ(h.exitStatus(), 0);
 }
 
-TEST(Panel, ErrorLineWaitsOnItsLastCharacter) {
+// The panel only paints: the handler that shows the message awaits the key.
+TEST(Panel, ErrorLineStandsOnItsLastCharacter) {
   CalcHarness h;
   showError(h.calc, Refusal::divisionByZero);
-  EXPECT_EQ(h.state().awaiting, Awaiting::errorKey);
+  EXPECT_EQ(h.state().awaited, nullptr);
   EXPECT_EQ(h.rowText(4, 9, 19), "DIV/0 Error");
   EXPECT_EQ(h.colourAt(9, 4), 12);
   EXPECT_EQ(h.colourAt(19, 4), 12);
   EXPECT_EQ(h.screen.whereX(), 19);
   // Only the message's cells are written: the rest of the field keeps the "0".
   EXPECT_EQ(h.rowText(4, 71, 71), "0");
-  h.press("+");
-  EXPECT_EQ(h.state().key, '+');
-  EXPECT_EQ(h.state().awaiting, Awaiting::nothing);
+  endError(h.calc);
   EXPECT_EQ(h.screen.color(), 10);
 }
 
-TEST(Panel, ErrorLineUsesUpAnExtendedKeyWhole) {
+TEST(KeyLoop, RefusalAwaitsTheKeyThatDismissesIt) {
   CalcHarness h;
-  showError(h.calc, Refusal::invalid);
+  h.press("0 k");  // 1/x of 0
+  EXPECT_EQ(h.display().substr(0, 11), "DIV/0 Error");
+  EXPECT_NE(h.state().awaited, nullptr);
+  EXPECT_EQ(h.screen.color(), 12);
+  h.press("+");
+  EXPECT_EQ(h.state().key, '+');
+  EXPECT_EQ(h.state().awaited, nullptr);
+  EXPECT_EQ(h.screen.color(), 10);
+  EXPECT_EQ(h.display(), "0");
+}
+
+TEST(KeyLoop, RefusalUsesUpAnExtendedKeyWhole) {
+  CalcHarness h;
+  h.press("9 # r");  // the root of -9
+  EXPECT_EQ(h.display().substr(0, 8), "<0 Error");
   h.press("<F6> 5");
   EXPECT_EQ(h.state().key, '5');  // F6 was used up whole; 5 was typed after it
   EXPECT_EQ(h.display(), "5");

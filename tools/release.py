@@ -5,16 +5,18 @@
                [--manual] [--libs-from DIR]
 
 OUT ends in .tar.gz (Linux: the program, its manual page with --manual, README.md,
-LICENSE) or .zip (Windows: the program, README.txt and LICENSE.txt with CRLF line ends).
-Both hold THIRD-PARTY-NOTICES.txt and the licence texts of what the program links
-statically, under licenses/. Everything lies in one folder named as OUT without its
-suffix.
+LICENSE) or .zip (Windows: the program, README.txt and LICENSE.txt, every text with CRLF
+line ends, the links to the renamed files following them). Both hold the files that the
+README links to, and those that the linked Markdown files link to in turn (docs/), so that
+its links lead somewhere; THIRD-PARTY-NOTICES.txt; and the licence texts of what the
+program links statically, under licenses/. Everything lies in one folder named as OUT
+without its suffix.
 
 What is linked is read from the linker's map (ld -Map): every archive that gave a member
 and every object file, each traced to the Debian package it came from (dpkg -S) and that
 package's source package. A library built from a Debian source package outside the package
-system (--libs-from: the folder of tools/build-windows-libs.sh, with the sources' .dsc
-files in src/) is named by that source package.
+system (--libs-from: the folder of GMP and MPFR for Windows, with the sources' .dsc files
+in src/) is named by that source package.
 
 The archives are reproducible: members sorted by name, owner and group 0, every time
 SOURCE_DATE_EPOCH (from the environment), modes 755 for the program and folders and 644
@@ -50,8 +52,8 @@ COMPONENTS = [
      "import libraries)", "ZPL-2.1 and other free licences (see its notice below)", []),
 ]
 
-# The libraries that tools/build-windows-libs.sh builds: the source package of each, and
-# what the script changes in it.
+# The libraries of --libs-from, cross-built by the build's own script: the source package of
+# each, and what the script changes in it.
 BUILT_LIBRARIES = {"libgmp.a": ("gmp", ", which leaves GMP's manual out of its build files"),
                    "libmpfr.a": ("mpfr4", "")}
 
@@ -113,7 +115,7 @@ def built_library(path, libs_from):
     unpacked = [d for d in sorted(os.listdir(src))
                 if d.startswith(source + "-") and os.path.isdir(os.path.join(src, d))]
     notice = read_text(os.path.join(src, unpacked[0], "debian", "copyright"))
-    how = "cross-built for this program by tools/build-windows-libs.sh of zorbix's source" + change
+    how = "cross-built with mingw-w64 for this program by the build of zorbix's source" + change
     return source, version, how, notice
 
 
@@ -177,6 +179,61 @@ def notices(version, platform, program, licence_file, linked):
     return "\n".join(lines) + "\n", sorted(texts)
 
 
+# A Markdown link: [text](target), the target a file (relative), an anchor or an address.
+LINK = re.compile(r"\]\(([^)\s]+)\)")
+# The files that a Windows user opens by their suffix, in an editor that may want CRLF.
+RENAMED_ON_WINDOWS = {"README.md": "README.txt", "LICENSE": "LICENSE.txt"}
+
+
+def file_links(text, folder):
+    """(match, file, anchor) of each link to a file in text, the file as a path of the
+    source tree; folder is the text's own."""
+    for match in LINK.finditer(text):
+        target, _, anchor = match.group(1).partition("#")
+        if target and not re.match(r"[a-z]+:", target):
+            yield match, os.path.normpath(os.path.join(folder, target)), anchor
+
+
+def linked_documents(source):
+    """The files that README.md links to, and those that the linked Markdown files link to
+    in turn, as paths of the source tree."""
+    found, pending = set(), ["README.md"]
+    while pending:
+        name = pending.pop()
+        for _, path, _ in file_links(read_text(os.path.join(source, name)), os.path.dirname(name)):
+            if path.startswith("..") or not os.path.isfile(os.path.join(source, path)):
+                sys.exit("release.py: %s links to %s, which the source does not hold" % (name, path))
+            if path not in found:
+                found.add(path)
+                if path.endswith(".md"):
+                    pending.append(path)
+    return found
+
+
+def rename_links(text, folder, renamed):
+    """text with each link to a file that renamed names pointing at its new name."""
+    pieces, end = [], 0
+    for match, path, anchor in file_links(text, folder):
+        if path in renamed:
+            target = os.path.relpath(renamed[path], folder or ".") + ("#" + anchor if anchor else "")
+            pieces += [text[end:match.start()], "](%s)" % target]
+            end = match.end()
+    return "".join(pieces) + text[end:]
+
+
+def as_text(data):
+    """data as text, or None for a binary file (an image)."""
+    try:
+        return None if b"\0" in data else data.decode("utf-8")
+    except UnicodeDecodeError:
+        return None
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def members(args, version):
     """(name in the archive, bytes, executable) of every file, before the top folder."""
     windows = args.out.endswith(".zip")
@@ -184,21 +241,21 @@ def members(args, version):
     linked = components(args.map, args.libs_from)
     notice, texts = notices(version, args.platform, program,
                             "LICENSE.txt" if windows else "LICENSE", linked)
-    with open(args.program, "rb") as f:
-        files = [(program, f.read(), True)]
-    text_files = [("README.md", read_text(os.path.join(args.source, "README.md"))),
-                  ("LICENSE", read_text(os.path.join(args.source, "LICENSE"))),
-                  ("THIRD-PARTY-NOTICES.txt", notice)]
-    text_files += [("licenses/%s.txt" % t, read_text(os.path.join(LICENSES, t))) for t in texts]
+    files = [(program, read_bytes(args.program), True)]
+    contents = {name: read_bytes(os.path.join(args.source, name))
+                for name in {"README.md", "LICENSE"} | linked_documents(args.source)}
     if args.manual:
-        text_files.append(("zorbix.1", read_text(os.path.join(args.source, "man", "zorbix.1"))))
-    for name, text in text_files:
-        if windows:
-            # A Windows user opens a file by its suffix, in an editor that may want CRLF.
-            name = re.sub(r"(README)\.md$|^(LICENSE)$", lambda m: (m.group(1) or m.group(2)) + ".txt",
-                          name)
-            text = text.replace("\r\n", "\n").replace("\n", "\r\n")
-        files.append((name, text.encode("utf-8"), False))
+        contents["zorbix.1"] = read_bytes(os.path.join(args.source, "man", "zorbix.1"))
+    contents["THIRD-PARTY-NOTICES.txt"] = notice.encode("utf-8")
+    for t in texts:
+        contents["licenses/%s.txt" % t] = read_bytes(os.path.join(LICENSES, t))
+    renamed = RENAMED_ON_WINDOWS if windows else {}
+    for name, data in sorted(contents.items()):
+        text = as_text(data) if windows else None
+        if text is not None:
+            text = rename_links(text, os.path.dirname(name), renamed)
+            data = text.replace("\r\n", "\n").replace("\n", "\r\n").encode("utf-8")
+        files.append((renamed.get(name, name), data, False))
     return files
 
 

@@ -1,4 +1,5 @@
-// The panel, the selection markers, the memory indicator and the error line.
+// The panel, the selection markers, the memory indicator, the error line, the "^C" of
+// Ctrl+Break and the direct mode's message.
 #include "display/Panel.h"
 
 #include <array>
@@ -107,6 +108,11 @@ void paintMemoryIndicator(Calculator& calc, int colour) {
 
 }  // namespace
 
+void showDirectModeMessage(Calculator& calc) {
+  calc.console.write("Direktmode noch ohne Funktion!");
+  calc.console.lineEnd();
+}
+
 void drawPanel(Calculator& calc) {
   Console& con = calc.console;
   const PanelText& text = panelText();
@@ -123,6 +129,8 @@ void drawPanel(Calculator& calc) {
   }
   con.lineEnd();
 }
+
+void showStartZero(Calculator& calc) { calc.console.write("0"); }
 
 namespace {
 
@@ -155,7 +163,6 @@ void markAngleUnit(Calculator& calc, AngleUnit unit) {
 
 void showMemPending(Calculator& calc) {
   paintMemoryIndicator(calc, kWhite);
-  calc.state.awaiting = Awaiting::memoryKey;
 }
 
 void showMemSign(Calculator& calc) {
@@ -169,9 +176,15 @@ void showError(Calculator& calc, Refusal why) {
   con.gotoXY(kFieldFirstColumn, calc.state.displayRow);
   con.write(messageOf(why));
   con.gotoXY(con.whereX() - 1, con.whereY());
-  calc.state.awaiting = Awaiting::errorKey;
 }
 
 void endError(Calculator& calc) { calc.console.setColor(kLightGreen); }
+
+void showBreak(Calculator& calc) {
+  ScreenModel& screen = calc.console.screen();
+  if (calc.state.displayRow != 0) screen.gotoXY(1, calc.state.displayRow + kBelowPanelOffset);
+  screen.write("^C");
+  screen.lineEnd();
+}
 
 }  // namespace zorbix::shell

@@ -9,7 +9,7 @@
 
 #include "text/NumberText.h"
 #include "math/integer/IntegerText.h"
-#include "results/FileCalls.h"
+#include "results/SaveSteps.h"
 
 namespace zorbix::results {
 namespace {
@@ -43,12 +43,6 @@ std::string resultsRecord(const CalcState& state) {
   return record;
 }
 
-void saveResults(Calculator& calc) {
-  FileCalls calls;
-  calls.waitForLock = calc.waitAside;
-  saveResults(calc, calls);
-}
-
 FileEnd fileEndOf(std::string_view lastBytes) {
   const std::size_t got = lastBytes.size();
   const std::size_t lastOther = lastBytes.find_last_not_of(kEndOfFileMark);
@@ -60,9 +54,9 @@ FileEnd fileEndOf(std::string_view lastBytes) {
   return end;
 }
 
-bool waitForLockStep(const FileCalls& calls, int& step) {
-  if (calls.waitForLock) {
-    if (!calls.waitForLock(step)) return false;
+bool waitForLockStep(const std::function<bool(int milliseconds)>& waitForLock, int& step) {
+  if (waitForLock) {
+    if (!waitForLock(step)) return false;
   } else {
     std::this_thread::sleep_for(std::chrono::milliseconds(step));
   }

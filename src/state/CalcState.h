@@ -1,5 +1,5 @@
-// The record of calculator state: registers, entry, mode flags, keys, what the next key is
-// awaited for, and the display row.
+// The record of calculator state: registers, entry, mode flags, keys, the step that awaits
+// the next key, and the display row.
 #pragma once
 
 #include <cstdint>
@@ -9,19 +9,13 @@
 
 namespace zorbix {
 
-// A key's handling that needs one more key records here what that key is for and returns;
-// the key loop hands the next key, whatever it is, to the waiting step.
-enum class Awaiting : std::uint8_t {
-  nothing,
-  errorKey,        // the key that dismisses the error message
-  memoryKey,       // the memory command's second key
-  memoryErrorKey,  // the key that dismisses a refused memory sum; the M indicator follows
-};
-
 struct Calculator;
 
-// The last steps of a handler, run once the key it awaited came and was handled.
-using Resumption = void (*)(Calculator&);
+// The step that takes the next key. A handler that needs one more key (the error line's
+// dismissing key, the memory command's second key) records here the step that takes it
+// and returns; the key loop hands the next key, whatever it is, to that step, and knows
+// nothing of what it is for. Null while no key is awaited.
+using AwaitedStep = void (*)(Calculator&);
 
 enum class NumberMode : std::uint8_t { dez, bin, hex, time };
 enum class AngleUnit : std::uint8_t { rad, deg, grd };
@@ -54,8 +48,7 @@ struct CalcState {
   unsigned char key = 0;
   unsigned char lastFunc = 0;
   unsigned char pendingOp = 0;
-  Awaiting awaiting = Awaiting::nothing;
-  Resumption resume = nullptr;  // set by each handler that may await a key
+  AwaitedStep awaited = nullptr;  // cleared by the key loop before it hands the key over
 
   // Screen. The row is as wide as any terminal height the window size can report.
   int displayRow = 0;

@@ -1,4 +1,4 @@
-// The display text of a real, and reading a typed entry.
+// The display text of a real.
 #include "text/EntryText.h"
 
 #include "text/NumberText.h"
@@ -13,12 +13,6 @@ std::string decimalDisplayText(Real v) {
     while (text.back() == '.') text.pop_back();
   }
   return text;
-}
-
-void readDecimalEntry(CalcState& state, std::string_view text) {
-  const Parsed<Real> parsed = parseDecimal(text);
-  state.x = parsed.value;
-  state.valCode = parsed.errorPos;
 }
 
 }  // namespace zorbix::entry

@@ -1,7 +1,10 @@
 """The folders of src/ stand in the rank order the table of docs/architecture.md gives:
 a file includes only files of its own folder or of a folder of lower rank, and no files
 include each other in a circle. Every folder of src/ has a rank, and every ranked folder
-exists. Prints each offending include with its file and line, then "N passed, M failed".
+exists. A folder named after a platform (posix, windows, web; the build takes it on that
+platform alone) includes nothing of another platform's folders, and a file outside them
+nothing of any, so that it builds everywhere. Prints each offending include with its file
+and line, then "N passed, M failed".
 
 Usage: check_ranks.py SOURCE-DIRECTORY
 """
@@ -45,8 +48,20 @@ def includes(src, path):
                 yield number, m.group(1)
 
 
+PLATFORMS = ("posix", "windows", "web")
+
+
 def folder_of(path):
     return os.path.dirname(path)
+
+
+def platform_of(path):
+    """The platform whose folder holds the file (the innermost such folder), or None."""
+    found = None
+    for part in folder_of(path).split("/"):
+        if part in PLATFORMS:
+            found = part
+    return found
 
 
 def check(source_dir):
@@ -69,6 +84,11 @@ def check(source_dir):
                 problems.append("src/%s:%d includes %s, which is not in src/" % (path, number, target))
                 continue
             graph[path].append((number, target))
+            mine_platform, their_platform = platform_of(path), platform_of(target)
+            if their_platform is not None and their_platform != mine_platform:
+                where = ("%s code" % mine_platform) if mine_platform else "code of every platform"
+                problems.append("src/%s:%d includes %s: %s may not include %s code"
+                                % (path, number, target, where, their_platform))
             theirs = folder_of(target)
             if theirs == mine or mine not in ranks or theirs not in ranks:
                 continue

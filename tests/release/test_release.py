@@ -1,6 +1,7 @@
 """The release of `make release` (run by `make test-release`): SHA256SUMS; the source
 tarball is the commit's tree; each archive holds its files with owner 0 and the commit's
-time, the Windows texts with CRLF; the Linux programs are static and stripped, the Windows
+time, the documents that the README links to among them and every link of theirs leading
+to a file there, the Windows texts with CRLF; the Linux programs are static and stripped, the Windows
 one stripped and with the commit's time, no program holding a path of the build; two
 clones in other folders, released later and with another time zone, umask and locale, give
 the same bytes; the static programs start, compute and save where nothing is installed:
@@ -48,10 +49,16 @@ LINUX = {"x86_64": "zorbix-%s-x86_64-linux" % VERSION, "aarch64": "zorbix-%s-aar
 WINDOWS = "zorbix-%s-x86_64-windows" % VERSION
 ARTEFACTS = ["zorbix-%s.tar.gz" % VERSION, LINUX["x86_64"] + ".tar.gz", LINUX["aarch64"] + ".tar.gz",
              WINDOWS + ".zip", "zorbix_%s_amd64.deb" % VERSION]
+# The documents the README links to, in docs/ beside it as in the source tree.
+DOCUMENTS = ["docs/architecture.md", "docs/benchmarks.md", "docs/panel.png", "docs/platforms.md",
+             "docs/terminals.md", "docs/testing.md"]
 LINUX_FILES = ["LICENSE", "README.md", "THIRD-PARTY-NOTICES.txt", "licenses/GPL-3.txt",
-               "licenses/LGPL-2.1.txt", "licenses/LGPL-3.txt", "zorbix", "zorbix.1"]
+               "licenses/LGPL-2.1.txt", "licenses/LGPL-3.txt", "zorbix", "zorbix.1"] + DOCUMENTS
 WINDOWS_FILES = ["LICENSE.txt", "README.txt", "THIRD-PARTY-NOTICES.txt", "licenses/GPL-3.txt",
-                 "licenses/LGPL-3.txt", "zorbix.exe"]
+                 "licenses/LGPL-3.txt", "zorbix.exe"] + DOCUMENTS
+# The zip's names of the source's README and licence.
+WINDOWS_NAMES = {"README.txt": "README.md", "LICENSE.txt": "LICENSE"}
+LINK = re.compile(r"\]\(([^)\s]+)\)")
 
 # 6 * 7 = and F2 (as an xterm sends it), then the end of the input.
 SCRIPT = b"6*7=\x1bOQ"
@@ -72,9 +79,24 @@ def need(program, package):
         raise Skipped("%s is not installed (Debian package %s)" % (program, package))
 
 
-def source_text(name):
+def source_file(name):
     """The file as the commit has it (the release is of the commit, not of the work tree)."""
-    return run(["git", "-C", SOURCE, "show", "%s:%s" % (COMMIT, name)]).stdout.decode()
+    return run(["git", "-C", SOURCE, "show", "%s:%s" % (COMMIT, name)]).stdout
+
+
+def check_links(files, what):
+    """Every link to a file in the archive's Markdown texts (the README, whatever its name
+    there, and docs/) leads to a file of the archive; files maps names below the top folder
+    to their bytes."""
+    for name, data in files.items():
+        if not (name.endswith(".md") or name.startswith("README")):
+            continue
+        for target in LINK.findall(data.decode()):
+            target = target.split("#", 1)[0]
+            if not target or re.match(r"[a-z]+:", target):
+                continue  # within the page, or another site
+            linked = os.path.normpath(os.path.join(os.path.dirname(name), target))
+            assert linked in files, "%s: %s links to %s, which it does not hold" % (what, name, target)
 
 
 def checksums():
@@ -124,9 +146,10 @@ def linux_archive(arch, machine):
             assert info.mtime == EPOCH, "%s: time %d, not the commit's %d" % (name, info.mtime, EPOCH)
             executable = info.isdir() or name.endswith("/zorbix")
             assert info.mode == (0o755 if executable else 0o644), "%s: mode %o" % (name, info.mode)
-        for name in ("README.md", "LICENSE"):
-            assert members[top + "/" + name][1].decode() == source_text(name), name
-        assert members[top + "/zorbix.1"][1].decode() == source_text("man/zorbix.1")
+        for name in ["README.md", "LICENSE"] + DOCUMENTS:
+            assert members[top + "/" + name][1] == source_file(name), name
+        assert members[top + "/zorbix.1"][1] == source_file("man/zorbix.1")
+        check_links({n[len(top) + 1:]: data for n, (_, data) in members.items() if data is not None}, top)
         no_build_path(members[top + "/zorbix"][1], top + "/zorbix")
         with tempfile.TemporaryDirectory() as work:
             program = os.path.join(work, "zorbix")
@@ -157,16 +180,22 @@ def windows_archive():
         stamp = time.gmtime(EPOCH - EPOCH % 2)[:6]  # a zip's times go in steps of 2 seconds
         for info in infos:
             assert info.date_time == stamp, "%s: %s" % (info.filename, info.date_time)
-        texts = {"README.txt": "README.md", "LICENSE.txt": "LICENSE"}
-        for info in infos:
-            if info.filename.endswith(".txt"):
-                data = z.read(info)
-                assert re.search(rb"(?<!\r)\n", data) is None, info.filename + ": a line without CR"
-                name = info.filename[len(top) + 1:]
-                if name in texts:
-                    expected = source_text(texts[name]).replace("\n", "\r\n")
-                    assert data.decode() == expected, name
-        exe = z.read(top + "/zorbix.exe")
+        files = {i.filename[len(top) + 1:]: z.read(i) for i in infos if not i.is_dir()}
+    for name, data in files.items():
+        if name.endswith((".txt", ".md")):
+            assert re.search(rb"(?<!\r)\n", data) is None, name + ": a line without CR"
+        source = WINDOWS_NAMES.get(name, name)
+        if source in ["README.md", "LICENSE"] + DOCUMENTS:
+            # The source's text but for its line ends and the links to the renamed files.
+            if name.endswith(".png"):
+                assert data == source_file(source), name
+            else:
+                back = re.sub(r"\]\((README|LICENSE)\.txt([#)])",
+                              lambda m: "](%s%s" % (WINDOWS_NAMES[m.group(1) + ".txt"], m.group(2)),
+                              data.decode().replace("\r\n", "\n"))
+                assert back == source_file(source).decode(), name
+    check_links(files, top)
+    exe = files["zorbix.exe"]
     no_build_path(exe, "zorbix.exe")
     assert exe[:2] == b"MZ"
     pe = struct.unpack_from("<I", exe, 0x3C)[0]

@@ -139,10 +139,10 @@ void ResultsFileTest::expectNothingSaved(const std::string& savePath) {
   EXPECT_TRUE(stateFields(calc.state()) == stateFields(before));
 }
 
-void ResultsFileTest::expectFaultLeavesEarlierBytes(const FaultCase& fault) {
+void ResultsFileTest::expectFaultLeavesEarlierBytes(const FaultCase& fault,
+                                                    zorbix::results::FileCalls& calls) {
   const std::string earlier = "earlier\r\n" + kStartRecord + "tail" + kMark;
   writeBytes(path, earlier);
-  zorbix::results::FileCalls calls;
   fault.inject(calls);
   zorbix::results::saveResults(calc.calc, calls);
   ASSERT_TRUE(calc.console.closed());

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "results/FileCalls.h"
+#include "results/SaveSteps.h"
 #include "state/CalcState.h"
 #include "support/CalcHarness.h"
 
@@ -69,9 +69,10 @@ class ResultsFileTest : public testing::Test {
   std::string record() const;
   // Saves to the path given, which takes no save: nothing changes, nothing is said.
   void expectNothingSaved(const std::string& savePath);
-  // Saves with the fault injected over earlier content that ends in a mark: the program
-  // ends with the fault's status, names the file in its report, and the bytes stay.
-  void expectFaultLeavesEarlierBytes(const FaultCase& fault);
+  // Saves with the fault injected into calls (the platform's own, as a platform's test makes
+  // them) over earlier content that ends in a mark: the program ends with the fault's
+  // status, names the file in its report, and the bytes stay.
+  void expectFaultLeavesEarlierBytes(const FaultCase& fault, zorbix::results::FileCalls& calls);
 
   std::string dir;
   std::string path;

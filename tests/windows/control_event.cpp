@@ -10,9 +10,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "console/windows/ControlEvents.h"
-#include "console/windows/WindowsSession.h"
+#include "console/screen/Session.h"
 #include "loop/KeyLoop.h"
 
 namespace {
@@ -38,15 +39,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool held = argc >= 3 && std::strcmp(argv[2], "held") == 0;
-  console::WindowsSession session;
-  if (!session.problem().empty()) {
-    std::fprintf(stderr, "control_event: %s\n", session.problem().c_str());
+  const std::unique_ptr<console::Session> session = console::openSession();
+  if (!session->problem().empty()) {
+    std::fprintf(stderr, "control_event: %s\n", session->problem().c_str());
     return 2;
   }
-  Calculator calc(session.console());
+  Calculator calc(session->console());
   const HANDLE thread = ::CreateThread(nullptr, 0, sendEvent, reinterpret_cast<void*>(ULONG_PTR{type}), 0, nullptr);
   if (thread == nullptr) return 2;
   if (held) ::Sleep(INFINITE);
-  const int status = shell::run(calc, session.keys(), "");
-  return session.finish(status);
+  const int status = shell::run(calc, session->keys(), "");
+  return session->finish(status);
 }

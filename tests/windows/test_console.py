@@ -4,7 +4,8 @@ file, F4 to F10 with the markers, function keys, every way out with its status (
 Alt+F4, Ctrl+Q, and Ctrl+C through the control handler, the path wine gives it), a save
 waiting for another program's lock, the console's modes, cursor and code page put back,
 also on a close, logoff or shutdown event (handed to the handler by control_event, as wine
-sends none), keys from a pipe with the final screen on the console, and the panel drawn
+sends none), keys from a pipe with the final screen on the console (and on a full disk,
+whose failed write is reported), and the panel drawn
 below what cmd wrote before it, also where the console has to scroll.
 
 wine's console knows nothing of the pane's contents: it starts with its cursor at the top
@@ -299,6 +300,21 @@ def piped_keys_on_the_console():
             check(rows[23].startswith(PROMPT), "prompt not below the panel:\n%s" % "\n".join(rows))
 
 
+def screen_not_written():
+    """Keys from a pipe, the output a full disk (/dev/full, which wine gives the program as a
+    file whose writes fail): the failure is reported as on POSIX, with its errno (ENOSPC)
+    as the status."""
+    if not os.path.exists("/dev/full"):
+        raise Skipped("no /dev/full")
+    env = dict(os.environ, WINEDEBUG="-all")
+    with open("/dev/full", "wb") as full:
+        run = subprocess.run(["wine", BINARY], input=b"12", stdout=full, stderr=subprocess.PIPE, env=env,
+                             timeout=START_TIMEOUT)
+    check(run.returncode == 28, "exit status %r, want 28 (ENOSPC)" % run.returncode)
+    want = b"zorbix: cannot write the screen: No space left on device\n"
+    check(run.stderr == want, "standard error %r, want %r" % (run.stderr, want))
+
+
 class LockHeld:
     """Another program holding the results file's lock (hold_lock.exe under wine) until
     release()."""
@@ -422,6 +438,7 @@ CASES = [
     ("a window too small", too_small),
     ("the direct-mode message", direct_mode),
     ("keys from a pipe, the final screen on the console", piped_keys_on_the_console),
+    ("keys from a pipe, the final screen not written: reported, status 28", screen_not_written),
     ("console put back after Alt+X", state_kept(["M-x"], 0)),
     ("console put back after Ctrl+C", state_kept(["C-c"], 0)),
     ("the console closed: put back, status 129", console_event("close", False, 129)),

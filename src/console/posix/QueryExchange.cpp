@@ -1,5 +1,5 @@
 // The start-up queries' exchange with a terminal on POSIX descriptors.
-#include "console/terminal/TerminalQueries.h"
+#include "console/posix/QueryExchange.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-// The console on a terminal, or on pipes and files.
+// The console on a terminal.
 //
 // Both standard input and output terminals: raw mode, the screen model as tall as the
 // terminal (at least 25 rows; a 24-row terminal shows the top 24), its cursor where the
@@ -7,23 +7,21 @@
 // runs shows the renderer's message instead of the panel until it is big enough again.
 // Output a terminal, input not: the same rendering, without raw mode and without the
 // cursor query; the cursor is first moved to the bottom row.
-// Output no terminal: keys from standard input (bytes as a terminal sends them, through the
-// same decoder), an 80x25 screen, and at the end its text (see screenText) on the output.
 #include "console/posix/TerminalSession.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
 
-#include "console/screen/ScreenText.h"
-#include "console/terminal/Escapes.h"
 #include "console/posix/LocaleCharset.h"
-#include "console/terminal/TerminalKeys.h"
-#include "console/terminal/TerminalQueries.h"
-#include "console/terminal/TerminalRenderer.h"
+#include "console/posix/QueryExchange.h"
 #include "console/posix/Tty.h"
+#include "console/screen/WindowSize.h"
+#include "console/terminal/Escapes.h"
+#include "console/terminal/TerminalKeys.h"
+#include "console/terminal/TerminalRenderer.h"
 #include "system/posix/WriteAll.h"
 
 namespace zorbix::console {
@@ -48,7 +46,7 @@ struct TerminalSession::Impl {
   std::string problem;
   tty::DescriptorSource input;
   std::unique_ptr<ScreenModel> screen;
-  std::unique_ptr<TerminalRenderer> renderer;  // none when the output is no terminal
+  std::unique_ptr<TerminalRenderer> renderer;  // none when the calculator cannot run here
   std::unique_ptr<TerminalKeys> keys;
   std::unique_ptr<Console> console;
   int outputError = 0;  // the errno of the write of the screen that failed, or 0
@@ -58,52 +56,44 @@ struct TerminalSession::Impl {
 
 TerminalSession::Impl::Impl(int inFd, int outFd) : in(inFd), out(outFd), input(inFd) {
   const bool inTerminal = ::isatty(in) == 1;
-  const bool outTerminal = ::isatty(out) == 1;
   std::string typeAhead;
   KeyModes modes;
-  if (outTerminal) {
-    tty::Size size;
-    if (!tty::windowSize(out, size)) size = {kMinWindowRows, 80};  // no size known: assume the least
-    if (size.columns < kMinWindowColumns || size.rows < kMinWindowRows) {
-      problem = "terminal too small: " + std::to_string(kMinWindowColumns) + "x" +
-                std::to_string(kMinWindowRows) + " needed, this one is " +
-                std::to_string(size.columns) + "x" + std::to_string(size.rows);
-      screen = std::make_unique<ScreenModel>();
-    } else {
-      tty::installSignalHandlers(out);
-      const bool raw = inTerminal && tty::enterRawMode(in);
-      TerminalAnswers answers;
-      int col = 0;
-      int row = 0;
-      if (raw && queryTerminal(in, out, kCursorQueryMs, answers, typeAhead)) {
-        col = answers.col;
-        row = answers.row;
-      } else {
-        tty::writeAll(out, esc::kToBottomLeft);
-        col = 1;
-        row = size.rows;
-      }
-      if (raw) {
-        const char* term = std::getenv("TERM");
-        modes = keyModesFor(answers, term != nullptr ? term : "");
-        if (!modes.on.empty()) tty::setKeyModes(out, modes.on, modes.off);
-      }
-      screen = std::make_unique<ScreenModel>(std::max(25, size.rows), col, row);
-      TerminalRenderer::Options options;
-      options.rows = size.rows;
-      options.columns = size.columns;
-      options.lineFeedReturns = !raw && tty::lineFeedReturns(out);
-      options.charset = localeCharset();
-      options.cursorCol = col;
-      options.cursorRow = row;
-      options.minColumns = kMinWindowColumns;
-      options.minRows = kMinWindowRows;
-      options.drawsCursor = modes.drawsCursor;
-      renderer = std::make_unique<TerminalRenderer>(options);
-    }
+  tty::Size size;
+  if (!tty::windowSize(out, size)) size = {kMinWindowRows, kAssumedColumns};  // no size known: assume the least
+  if (!fitsPanel(size.columns, size.rows)) {
+    problem = tooSmallToStart("terminal", size.columns, size.rows);
+    screen = std::make_unique<ScreenModel>();
   } else {
-    tty::installSignalHandlers(-1);
-    screen = std::make_unique<ScreenModel>(25, 1, 1);
+    tty::installSignalHandlers(out);
+    const bool raw = inTerminal && tty::enterRawMode(in);
+    TerminalAnswers answers;
+    int col = 0;
+    int row = 0;
+    if (raw && queryTerminal(in, out, kCursorQueryMs, answers, typeAhead)) {
+      col = answers.col;
+      row = answers.row;
+    } else {
+      tty::writeAll(out, esc::kToBottomLeft);
+      col = 1;
+      row = size.rows;
+    }
+    if (raw) {
+      const char* term = std::getenv("TERM");
+      modes = keyModesFor(answers, term != nullptr ? term : "");
+      if (!modes.on.empty()) tty::setKeyModes(out, modes.on, modes.off);
+    }
+    screen = std::make_unique<ScreenModel>(std::max(25, size.rows), col, row);
+    TerminalRenderer::Options options;
+    options.rows = size.rows;
+    options.columns = size.columns;
+    options.lineFeedReturns = !raw && tty::lineFeedReturns(out);
+    options.charset = localeCharset();
+    options.cursorCol = col;
+    options.cursorRow = row;
+    options.minColumns = kMinWindowColumns;
+    options.minRows = kMinWindowRows;
+    options.drawsCursor = modes.drawsCursor;
+    renderer = std::make_unique<TerminalRenderer>(options);
   }
   keys = std::make_unique<TerminalKeys>(input, [this] { disturbed(); });
   keys->setTraits(modes.traits);
@@ -160,33 +150,17 @@ Console& TerminalSession::console() { return *impl_->console; }
 
 KeyInput& TerminalSession::keys() { return *impl_->keys; }
 
-bool TerminalSession::waitAside(int milliseconds) {
-  // What the screen shows stays as it is: the wait is part of the key being handled.
-  return impl_->keys->waitAside(milliseconds);
-}
+bool TerminalSession::waitAside(int milliseconds) { return impl_->keys->waitAside(milliseconds); }
 
 int TerminalSession::finish(int status) {
   Impl& s = *impl_;
   if (s.finished) return status;
   s.finished = true;
   if (!s.problem.empty()) return status;
-  if (s.renderer) {
-    s.show(true);
-  } else {
-    s.send(screenText(*s.screen));
-  }
+  s.show(true);
   tty::restoreTerminal();
-  if (const std::string& report = s.console->report(); !report.empty()) {
-    tty::writeAll(STDERR_FILENO, report + "\n");
-  }
-  // A screen that could not be written is a failure too, with its errno as the status, as
-  // for the results file; an earlier cause of the end keeps its own status.
-  if (s.outputError != 0) {
-    tty::writeAll(STDERR_FILENO, std::string("zorbix: cannot write the screen: ") +
-                                     std::strerror(s.outputError) + "\n");
-    if (status == 0) status = s.outputError;
-  }
-  return status;
+  return reportEnd(*s.console, status, s.outputError,
+                   [](std::string_view line) { tty::writeAll(STDERR_FILENO, line); });
 }
 
 }  // namespace zorbix::console

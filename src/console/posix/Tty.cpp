@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "console/screen/ExitStatus.h"
 #include "console/terminal/Escapes.h"
 #include "system/posix/WriteAll.h"
 
@@ -82,7 +83,7 @@ void restoreFromHandler() {
 extern "C" void onTerminate(int signo) {
   if (gTerminating != 0) {
     restoreFromHandler();
-    ::_exit(128 + gTerminating);
+    ::_exit(exitStatusOfSignal(gTerminating));
   }
   gTerminating = signo;
 }
@@ -340,7 +341,7 @@ long DescriptorSource::read(char* buffer, std::size_t size) {
 
 int DescriptorSource::endingStatus() const {
   const int signo = terminatingSignal();
-  return signo != 0 ? 128 + signo : 0;
+  return signo != 0 ? exitStatusOfSignal(signo) : kExitNormal;
 }
 
 bool DescriptorSource::takeDisturbance() { return tty::takeDisturbance(); }
@@ -350,7 +351,7 @@ DescriptorSource::DescriptorSource(int fd) : fd_(fd), terminal_(::isatty(fd) == 
 // EIO from a terminal of the foreground means it went away, even where the kernel has not
 // yet marked the hang-up that poll reports.
 int DescriptorSource::hangUpStatus() const {
-  return terminal_ && (readGaveEio_ || hungUp(fd_)) ? 129 : 0;
+  return terminal_ && (readGaveEio_ || hungUp(fd_)) ? kExitHangUp : 0;
 }
 
 }  // namespace zorbix::console::tty

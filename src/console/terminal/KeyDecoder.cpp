@@ -112,14 +112,14 @@ enum class Step : std::uint8_t {
 struct Decoded {
   Step step;
   std::size_t length = 0;
-  DosKey key{};
+  Key key{};
 };
 
-constexpr Decoded keyOf(DosKey::Kind kind, int code, std::size_t length) {
+constexpr Decoded keyOf(Key::Kind kind, int code, std::size_t length) {
   return {Step::Key, length, {kind, static_cast<std::uint8_t>(code)}};
 }
 constexpr Decoded charOf(int code, std::size_t length) {
-  return keyOf(DosKey::Kind::Char, code, length);
+  return keyOf(Key::Kind::Char, code, length);
 }
 constexpr Decoded dropOf(std::size_t length) { return {Step::Drop, length}; }
 constexpr Decoded kWait{Step::Wait};
@@ -142,7 +142,7 @@ const KeypadKey* keypadKey(Byte final) {
 // The PC key for `key` with `mods`, dropped when the combination has no scan code.
 Decoded extended(Pc key, std::uint8_t mods, std::size_t length) {
   const int code = pc::scanCode(key, mods);
-  return code != 0 ? keyOf(DosKey::Kind::Extended, code, length) : dropOf(length);
+  return code != 0 ? keyOf(Key::Kind::Extended, code, length) : dropOf(length);
 }
 
 // Adds the modifiers of xterm's parameter (1 = none) to `mods`; false if it is no modifier.
@@ -167,7 +167,7 @@ Decoded controlKey(Byte b, std::size_t length) {
     case 127: return charOf(8, length);
     case '\r':
     case '\n': return charOf(13, length);
-    case 0x1C: return keyOf(DosKey::Kind::Break, 0, length);  // Ctrl+\ stands for Ctrl+Break
+    case 0x1C: return keyOf(Key::Kind::Break, 0, length);  // Ctrl+\ stands for Ctrl+Break
     default: return charOf(b, length);
   }
 }
@@ -176,7 +176,7 @@ Decoded controlKey(Byte b, std::size_t length) {
 Decoded altKey(int c, std::size_t length) {
   int code = pc::altLetter(c);
   if (code == 0) code = pc::altDigit(c);
-  return code != 0 ? keyOf(DosKey::Kind::Extended, code, length) : dropOf(length);
+  return code != 0 ? keyOf(Key::Kind::Extended, code, length) : dropOf(length);
 }
 
 // A character (or a key number of the enhanced keyboard) with modifiers, as the modified-key
@@ -454,7 +454,7 @@ bool KeyDecoder::skipDiscarded() {
   return false;
 }
 
-KeyDecoder::Result KeyDecoder::next(DosKey& key, bool force) {
+KeyDecoder::Result KeyDecoder::next(Key& key, bool force) {
   for (;;) {
     if (discarding_ && !skipDiscarded()) {
       if (!force) return Result::NeedMore;
@@ -493,7 +493,7 @@ KeyDecoder::Result KeyDecoder::next(DosKey& key, bool force) {
         afterCr_ = false;
         if (p[0] == kEsc && (n == 1 || (n == 2 && p[1] == kEsc))) {
           ++head_;  // the Esc key, pressed once or several times
-          key = {DosKey::Kind::Char, 27};
+          key = {Key::Kind::Char, 27};
           return Result::Key;
         }
         if (p[0] == kEsc && n == 2 && p[1] == 'P') {  // nothing after it: no string

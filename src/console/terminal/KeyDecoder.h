@@ -14,8 +14,6 @@
 
 namespace zorbix::console {
 
-using DosKey = Key;  // never Closed
-
 // What the session learnt of the terminal at start, which changes how some bytes read.
 struct KeyTraits {
   // Alt with a key arrives in a form of its own (modified-key reports, the enhanced
@@ -41,7 +39,7 @@ class KeyDecoder {
   // sequence; call again with more bytes, or with force once waitMs() passed without any.
   // None: nothing buffered. With force, an unfinished sequence is settled: a lone Esc
   // becomes the Esc key, anything else unfinished is dropped whole.
-  Result next(DosKey& key, bool force = false);
+  Result next(Key& key, bool force = false);  // `key` is never Closed
 
   // How long to wait for more bytes before forcing, in milliseconds: short after a lone
   // Esc (to tell the Esc key from the start of a sequence), longer inside a sequence, and

@@ -1,17 +1,9 @@
 // Reading and decoding keys.
 #include "console/terminal/TerminalKeys.h"
 
-#include <algorithm>
+#include "console/screen/ExitStatus.h"
 
 namespace zorbix::console {
-namespace {
-
-// Ctrl+\ (Ctrl+Break) and Ctrl+C: the keys that end the program whatever waits.
-bool endsProgram(const DosKey& key) {
-  return key.kind == DosKey::Kind::Break || (key.kind == DosKey::Kind::Char && key.code == 3);
-}
-
-}  // namespace
 
 bool TerminalKeys::poll(Key& key) {
   for (;;) {
@@ -24,11 +16,7 @@ bool TerminalKeys::poll(Key& key) {
       closed_ = true;
       continue;
     }
-    if (!kept_.empty()) {
-      key = kept_.front();
-      kept_.pop_front();
-      return true;
-    }
+    if (kept_.take(key)) return true;
     const KeyDecoder::Result result = decoder_.next(key, force_ || endOfInput_);
     force_ = false;
     if (result == KeyDecoder::Result::Key) return true;
@@ -62,17 +50,15 @@ bool TerminalKeys::waitAside(int milliseconds) {
   const bool takeInput = !endOfInput_;
   if (source_.wait(milliseconds, takeInput, false) == ByteSource::Wait::Ready && takeInput) {
     readInput();
-    DosKey key;
-    while (decoder_.next(key, false) == KeyDecoder::Result::Key) {
-      if (kept_.size() < kKeptKeysLimit || endsProgram(key)) kept_.push_back(key);
-    }
+    Key key;
+    while (decoder_.next(key, false) == KeyDecoder::Result::Key) kept_.keep(key);
   }
   return !endWaiting();
 }
 
 bool TerminalKeys::endWaiting() const {
   if (source_.endingStatus() != 0 || (endOfInput_ && hungUp_)) return true;
-  return std::any_of(kept_.begin(), kept_.end(), endsProgram);
+  return kept_.holdsEndingKey();
 }
 
 void TerminalKeys::readInput() {
@@ -86,7 +72,7 @@ void TerminalKeys::readInput() {
     const int hangUp = source_.hangUpStatus();
     endOfInput_ = true;
     hungUp_ = hangUp != 0;
-    status_ = hungUp_ ? hangUp : n == 0 ? 0 : 1;
+    status_ = hungUp_ ? hangUp : n == 0 ? kExitNormal : kExitReadError;
   }
 }
 

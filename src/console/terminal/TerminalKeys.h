@@ -8,15 +8,14 @@
 // SIGINT 130, SIGQUIT 131, SIGTERM 143).
 #pragma once
 
-#include <cstddef>
-#include <deque>
 #include <functional>
 #include <string_view>
 #include <utility>
 
+#include "console/screen/KeptKeys.h"
+#include "console/screen/KeyInput.h"
 #include "console/terminal/ByteSource.h"
 #include "console/terminal/KeyDecoder.h"
-#include "console/screen/KeyInput.h"
 
 namespace zorbix::console {
 
@@ -38,8 +37,8 @@ class TerminalKeys : public KeyInput {
   // Waits up to milliseconds while the key loop is held up outside (another program's
   // lock on the results file), with the ending events let in. Bytes that arrive go
   // into the decoder, and its keys are kept, in order, for the key loop: nothing is handed
-  // out here. Beyond kKeptKeysLimit kept keys only a Ctrl+C or Ctrl+\ is kept, and other
-  // keys are dropped. False when the program is to end: an ending event came, the
+  // out here. Beyond KeptKeys' limit only a Ctrl+C or Ctrl+\ is kept, and other keys are
+  // dropped. False when the program is to end: an ending event came, the
   // terminal hung up, or a Ctrl+C or Ctrl+\ waits among the kept keys (the key loop then
   // reads it and ends as usual).
   bool waitAside(int milliseconds);
@@ -48,12 +47,10 @@ class TerminalKeys : public KeyInput {
   void readInput();
   bool endWaiting() const;
 
-  static constexpr std::size_t kKeptKeysLimit = 4096;  // beyond it keys are dropped
-
   ByteSource& source_;
   std::function<void()> disturbed_;
   KeyDecoder decoder_;
-  std::deque<DosKey> kept_;  // keys decoded while waiting aside, handed out first
+  KeptKeys kept_;            // keys decoded while waiting aside, handed out first
   bool needMore_ = false;    // the decoder holds the start of a sequence: wait only a while
   bool force_ = false;       // the decoder's wait passed without more bytes
   bool endOfInput_ = false;  // no more bytes will come; status_ says why

@@ -54,11 +54,4 @@ struct KeyModes {
 };
 KeyModes keyModesFor(const TerminalAnswers& answers, std::string_view term);
 
-// Sends the start-up queries on outFd in one write and waits up to timeoutMs for their
-// answers on inFd (which must be in raw mode), which end with the cursor position. Every
-// other byte that arrives meanwhile (type-ahead) is appended to typeAhead, in order; so is
-// everything when no cursor answer came, and then false is returned.
-bool queryTerminal(int inFd, int outFd, int timeoutMs, TerminalAnswers& answers,
-                   std::string& typeAhead);
-
 }  // namespace zorbix::console

@@ -7,6 +7,7 @@
 
 #include "console/screen/Cp437.h"
 #include "console/screen/Glyphs.h"
+#include "console/screen/WindowSize.h"
 #include "console/terminal/Escapes.h"
 
 namespace zorbix::console {
@@ -34,44 +35,33 @@ std::string cup(int col, int row) {
 }  // namespace
 
 TerminalRenderer::TerminalRenderer(const Options& options)
-    : rows_(std::max(options.rows, 1)),
-      columns_(std::max(options.columns, 1)),
-      drawColumns_(std::min(columns_, ScreenModel::kColumns)),
+    : front_(options.rows, options.columns),
       lineFeedReturns_(options.lineFeedReturns),
       charset_(options.charset),
-      front_(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(drawColumns_)),
       minColumns_(options.minColumns),
       minRows_(options.minRows),
       drawsCursor_(options.drawsCursor),
       cursorCol_(options.cursorCol),
       cursorRow_(options.cursorRow) {
-  if (cursorRow_ < 1 || cursorRow_ > rows_) cursorRow_ = 0;
-  if (cursorCol_ < 1 || cursorCol_ > columns_) cursorCol_ = 0;
+  if (cursorRow_ < 1 || cursorRow_ > front_.rows()) cursorRow_ = 0;
+  if (cursorCol_ < 1 || cursorCol_ > front_.columns()) cursorCol_ = 0;
 }
 
 void TerminalRenderer::invalidate() {
-  std::fill(front_.begin(), front_.end(), Cell{});
-  lastModel_ = nullptr;
+  front_.clear();
+  front_.forgetRows();
   markCol_ = markRow_ = 0;
   pen_ = -1;  // set the colour afresh too: whatever disturbed the terminal may have changed it
 }
 
 void TerminalRenderer::resize(int rows, int columns) {
-  rows_ = std::max(rows, 1);
-  columns_ = std::max(columns, 1);
-  drawColumns_ = std::min(columns_, ScreenModel::kColumns);
-  front_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(drawColumns_), Cell{});
-  lastModel_ = nullptr;
+  front_.resize(rows, columns);
   eraseBelow_ = true;
   messageDue_ = tooSmall();  // a terminal that reflows its lines has moved the old one
   markCol_ = markRow_ = 0;
   pen_ = -1;
   cursorCol_ = 0;
   cursorRow_ = 0;
-}
-
-std::string windowTooSmallMessage(int minColumns, int minRows) {
-  return "zorbix: window too small, " + std::to_string(minColumns) + "x" + std::to_string(minRows) + " needed";
 }
 
 std::string TerminalRenderer::tooSmallMessage() const { return windowTooSmallMessage(minColumns_, minRows_); }
@@ -84,19 +74,19 @@ void TerminalRenderer::eraseScreen(std::string& out) {
   pen_ = -1;
   moveTo(out, 1, 1);
   out += esc::kEraseRow;
-  if (rows_ > 1) {
+  if (front_.rows() > 1) {
     moveTo(out, 1, 2);
     out += esc::kEraseBelow;
   }
-  std::fill(front_.begin(), front_.end(), Cell{});
+  front_.clear();
   markCol_ = markRow_ = 0;
 }
 
 // The window is too small for the drawing: the message alone, in the terminal's own colours,
 // cut to fit one row. The model goes on changing unseen; its scrolls are not replayed.
 std::string TerminalRenderer::renderTooSmall(const ScreenModel& model) {
-  scrolls_ = model.scrollCount();
-  lastModel_ = nullptr;
+  front_.takeScrolls(model);
+  front_.forgetRows();
   showedTooSmall_ = true;
   std::string out;
   if (!messageDue_) return out;
@@ -104,10 +94,10 @@ std::string TerminalRenderer::renderTooSmall(const ScreenModel& model) {
   eraseScreen(out);
   moveTo(out, 1, 1);
   std::string message = tooSmallMessage();
-  message.resize(std::min(message.size(), static_cast<std::size_t>(columns_ - 1)));
+  message.resize(std::min(message.size(), static_cast<std::size_t>(front_.columns() - 1)));
   out += message;
   cursorCol_ = 1 + static_cast<int>(message.size());
-  moveTo(out, 1, std::min(2, rows_));
+  moveTo(out, 1, std::min(2, front_.rows()));
   return out;
 }
 
@@ -128,24 +118,16 @@ std::string TerminalRenderer::render(const ScreenModel& model, bool last) {
     // terminal that reflows its lines moves pieces of it anywhere) goes with the message.
     showedTooSmall_ = false;
     eraseBelow_ = false;
-    scrolls_ = model.scrollCount();
+    front_.takeScrolls(model);
     eraseScreen(out);
   }
-  if (model.scrollCount() > scrolls_) scroll(out, model.scrollCount() - scrolls_);
-  scrolls_ = model.scrollCount();
+  if (const std::uint64_t scrolls = front_.takeScrolls(model); scrolls > 0) scroll(out, scrolls);
 
-  const int drawRows = std::min(rows_, model.rows());
-  if (lastModel_ != &model) {
-    lastModel_ = &model;
-    seenStamps_.assign(static_cast<std::size_t>(model.rows()), ~std::uint64_t{0});
-  }
-  for (int row = 1; row <= drawRows; ++row) {
-    std::uint64_t& seen = seenStamps_[static_cast<std::size_t>(row - 1)];
-    if (seen == model.rowStamp(row)) continue;
-    seen = model.rowStamp(row);
-    for (int col = 1; col <= drawColumns_; ++col) {
+  const int drawRows = front_.drawRows(model);
+  front_.scanRows(model, [&](int row) {
+    for (int col = 1; col <= front_.drawColumns(); ++col) {
       const Cell& cell = model.cell(col, row);
-      const Cell& shown = front(col, row);
+      const Cell& shown = front_.at(col, row);
       if (cell.colour == Cell::kUntouched) continue;  // the terminal's own cell
       if (shown.colour != Cell::kUntouched &&
           (isBlank(cell.ch) ? isBlank(shown.ch) : cell == shown)) {
@@ -153,7 +135,7 @@ std::string TerminalRenderer::render(const ScreenModel& model, bool last) {
       }
       drawCell(out, model, col, row);
     }
-  }
+  });
 
   if (eraseBelow_) {
     eraseBelow_ = false;
@@ -167,8 +149,8 @@ std::string TerminalRenderer::render(const ScreenModel& model, bool last) {
     }
   }
 
-  const int col = std::min(model.whereX(), columns_);
-  const int row = std::min(model.whereY(), rows_);
+  const int col = std::min(model.whereX(), front_.columns());
+  const int row = std::min(model.whereY(), front_.rows());
   if (col != cursorCol_ || row != cursorRow_) moveTo(out, col, row);
   if (graphics_) {
     out += esc::kAsciiSet;
@@ -186,7 +168,7 @@ void TerminalRenderer::markCursor(std::string& out, const ScreenModel& model, in
   const int row = model.whereY();
   if (!drewCells && col == markCol_ && row == markRow_) return;
   if (markCol_ != 0 && (col != markCol_ || row != markRow_)) unmarkCursor(out, model);
-  if (col > drawColumns_ || row > drawRows) return;
+  if (col > front_.drawColumns() || row > drawRows) return;
   const Cell& cell = model.cell(col, row);
   moveTo(out, col, row);
   if (cell.colour != Cell::kUntouched) {
@@ -199,7 +181,7 @@ void TerminalRenderer::markCursor(std::string& out, const ScreenModel& model, in
   appendGlyph(out, cell.colour != Cell::kUntouched ? cell.ch : std::uint8_t{' '});
   out += esc::kReverseOff;
   advanceCursor();
-  front(col, row) = Cell{};  // not its own look: drawn afresh with the next change of its row
+  front_.at(col, row) = Cell{};  // not its own look: drawn afresh with the next change of its row
   markCol_ = col;
   markRow_ = row;
 }
@@ -225,7 +207,7 @@ void TerminalRenderer::unmarkCursor(std::string& out, const ScreenModel& model) 
 // The last of the first drawRows rows that holds a cell the program wrote, or 0.
 int TerminalRenderer::lastDrawnRow(const ScreenModel& model, int drawRows) const {
   for (int row = drawRows; row >= 1; --row) {
-    for (int col = 1; col <= drawColumns_; ++col) {
+    for (int col = 1; col <= front_.drawColumns(); ++col) {
       if (model.cell(col, row).colour != Cell::kUntouched) return row;
     }
   }
@@ -233,25 +215,25 @@ int TerminalRenderer::lastDrawnRow(const ScreenModel& model, int drawRows) const
 }
 
 std::string TerminalRenderer::toRowBelowDrawing(const ScreenModel& model) const {
-  const int last = showedTooSmall_ ? 1 : lastDrawnRow(model, std::min(rows_, model.rows()));
+  const int last = showedTooSmall_ ? 1 : lastDrawnRow(model, front_.drawRows(model));
   if (last == 0) return {};
-  std::string out = cup(1, std::min(last + 1, rows_));
-  if (last >= rows_) out += "\r\n";
+  std::string out = cup(1, std::min(last + 1, front_.rows()));
+  if (last >= front_.rows()) out += "\r\n";
   return out;
 }
 
 // Erases the terminal below the last row that holds a cell the program wrote.
 void TerminalRenderer::eraseBelowDrawing(std::string& out, const ScreenModel& model, int drawRows) {
   const int last = lastDrawnRow(model, drawRows);
-  if (last == 0 || last >= rows_) return;
+  if (last == 0 || last >= front_.rows()) return;
   if (pen_ >= 0) {
     out += esc::kDefaultAttributes;  // erased cells take the terminal's own background
     pen_ = -1;
   }
   moveTo(out, 1, last + 1);
   out += esc::kEraseBelow;
-  for (int row = last + 1; row <= rows_; ++row) {
-    for (int col = 1; col <= drawColumns_; ++col) front(col, row) = Cell{};
+  for (int row = last + 1; row <= front_.rows(); ++row) {
+    for (int col = 1; col <= front_.drawColumns(); ++col) front_.at(col, row) = Cell{};
   }
 }
 
@@ -262,17 +244,15 @@ void TerminalRenderer::scroll(std::string& out, std::uint64_t count) {
     out += esc::kDefaultAttributes;
     pen_ = -1;
   }
-  moveTo(out, cursorCol_ != 0 ? cursorCol_ : 1, rows_);
-  const int lines = static_cast<int>(std::min<std::uint64_t>(count, static_cast<std::uint64_t>(rows_)));
+  moveTo(out, cursorCol_ != 0 ? cursorCol_ : 1, front_.rows());
+  const int lines = static_cast<int>(std::min<std::uint64_t>(count, static_cast<std::uint64_t>(front_.rows())));
   out.append(static_cast<std::size_t>(lines), '\n');
   if (lineFeedReturns_) cursorCol_ = 1;
   if (markRow_ != 0) {  // the cell shown as the cursor went up with the rest
     markRow_ -= lines;
     if (markRow_ < 1) markCol_ = markRow_ = 0;
   }
-  const auto shift = static_cast<std::size_t>(lines) * static_cast<std::size_t>(drawColumns_);
-  std::move(front_.begin() + static_cast<std::ptrdiff_t>(shift), front_.end(), front_.begin());
-  std::fill(front_.end() - static_cast<std::ptrdiff_t>(shift), front_.end(), Cell{});
+  front_.scrollUp(lines);
 }
 
 void TerminalRenderer::drawCell(std::string& out, const ScreenModel& model, int col, int row) {
@@ -284,13 +264,13 @@ void TerminalRenderer::drawCell(std::string& out, const ScreenModel& model, int 
     setPen(out, blankColour(model, col, row));
   }
   appendGlyph(out, cell.ch);
-  front(col, row) = Cell{cell.ch, static_cast<std::uint8_t>(pen_)};
+  front_.at(col, row) = Cell{cell.ch, static_cast<std::uint8_t>(pen_)};
   advanceCursor();
 }
 
 // A blank needs some colour on black when none is set: take the one the row needs next.
 int TerminalRenderer::blankColour(const ScreenModel& model, int col, int row) const {
-  for (int c = col + 1; c <= drawColumns_; ++c) {
+  for (int c = col + 1; c <= front_.drawColumns(); ++c) {
     const Cell& cell = model.cell(c, row);
     if (cell.colour != Cell::kUntouched && !isBlank(cell.ch)) return cell.colour;
   }
@@ -300,7 +280,7 @@ int TerminalRenderer::blankColour(const ScreenModel& model, int col, int row) co
 void TerminalRenderer::advanceCursor() {
   // After the last column the terminal holds the cursor there with a wrap pending; where a
   // relative move would take it differs between terminals.
-  if (cursorCol_ >= columns_) {
+  if (cursorCol_ >= front_.columns()) {
     cursorCol_ = 0;
   } else {
     ++cursorCol_;
@@ -365,7 +345,7 @@ std::string TerminalRenderer::forward(int fromCol, int toCol, int row) const {
   std::string move = csi(toCol - fromCol, 'C');
   std::string text;
   for (int col = fromCol; col < toCol; ++col) {
-    if (col > drawColumns_ || !appendPlain(text, front(col, row)) || text.size() >= move.size()) {
+    if (col > front_.drawColumns() || !appendPlain(text, front_.at(col, row)) || text.size() >= move.size()) {
       return move;
     }
   }

@@ -5,19 +5,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "console/screen/FrontGrid.h"
 #include "console/screen/Glyphs.h"
 #include "console/screen/ScreenModel.h"
 
 namespace zorbix::console {
-
-// The least window the panel needs: its 75 columns, and its 23 rows with the line below it.
-constexpr int kMinWindowColumns = 75;
-constexpr int kMinWindowRows = 24;
-
-// What a window smaller than minColumns x minRows shows while the program runs.
-std::string windowTooSmallMessage(int minColumns, int minRows);
 
 class TerminalRenderer {
  public:
@@ -65,21 +58,12 @@ class TerminalRenderer {
   // program is stopped. Empty when nothing was drawn.
   std::string toRowBelowDrawing(const ScreenModel& model) const;
 
-  int rows() const { return rows_; }
-  int columns() const { return columns_; }
-  bool tooSmall() const { return columns_ < minColumns_ || rows_ < minRows_; }
+  int rows() const { return front_.rows(); }
+  int columns() const { return front_.columns(); }
+  bool tooSmall() const { return columns() < minColumns_ || rows() < minRows_; }
   std::string tooSmallMessage() const;
 
  private:
-  Cell& front(int col, int row) {
-    return front_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(drawColumns_) +
-                  static_cast<std::size_t>(col - 1)];
-  }
-  const Cell& front(int col, int row) const {
-    return front_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(drawColumns_) +
-                  static_cast<std::size_t>(col - 1)];
-  }
-
   void scroll(std::string& out, std::uint64_t count);
   void eraseScreen(std::string& out);
   void markCursor(std::string& out, const ScreenModel& model, int drawRows, bool drewCells);
@@ -96,15 +80,10 @@ class TerminalRenderer {
   int blankColour(const ScreenModel& model, int col, int row) const;
   void advanceCursor();
 
-  int rows_;
-  int columns_;
-  int drawColumns_;  // columns the front grid covers: the terminal's, at most the model's 80
+  // What the terminal shows: each cell as last drawn, in the pen it was drawn with.
+  FrontGrid<Cell> front_;
   bool lineFeedReturns_;
   Charset charset_;
-  std::vector<Cell> front_;
-  std::uint64_t scrolls_ = 0;  // the model's scroll count at the last render
-  // The rows' stamps at the last render of lastModel_: unchanged rows are not compared.
-  const ScreenModel* lastModel_ = nullptr;
   bool eraseBelow_ = false;    // after a resize: erase below the drawing once
   int minColumns_;
   int minRows_;
@@ -113,7 +92,6 @@ class TerminalRenderer {
   bool drawsCursor_;
   int markCol_ = 0;            // the cell shown in reverse video as the cursor; 0: none
   int markRow_ = 0;
-  std::vector<std::uint64_t> seenStamps_;
   int cursorCol_;              // 0: not known (after writing the last column, say)
   int cursorRow_;              // 0: not known
   int pen_ = -1;               // the foreground on black last set, or -1: the terminal's own

@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <span>
 
-#include "console/windows/ConsoleKeyMap.h"
+#include "console/cells/ConsoleKeyMap.h"
+#include "console/screen/ExitStatus.h"
 #include "console/windows/ControlEvents.h"
 
 namespace zorbix::console {
@@ -33,15 +34,12 @@ bool ConsoleKeys::poll(Key& key) {
     key = {Key::Kind::Closed, 0};
     return true;
   }
-  if (kept_.empty() && !readRecords()) fail();
+  if (kept_.empty() && !readRecords(false)) fail();
   if (closed_) {
     key = {Key::Kind::Closed, 0};
     return true;
   }
-  if (kept_.empty()) return false;
-  key = kept_.front();
-  kept_.pop_front();
-  return true;
+  return kept_.take(key);
 }
 
 void ConsoleKeys::wait() {
@@ -51,11 +49,11 @@ void ConsoleKeys::wait() {
 bool ConsoleKeys::waitAside(int milliseconds) {
   takeControlEvent();
   if (endWaiting()) return false;
-  // With enough kept, the wait only lets the control events in.
-  const bool takeInput = kept_.size() < kKeptKeysLimit;
-  waitFor(std::max(milliseconds, 0), takeInput);
+  // With enough kept the console is still read, so that an ending key is seen; other
+  // keys go.
+  waitFor(std::max(milliseconds, 0), true);
   takeControlEvent();
-  if (takeInput && !readRecords()) fail();
+  if (!readRecords(true)) fail();
   return !endWaiting();
 }
 
@@ -83,10 +81,10 @@ void ConsoleKeys::takeControlEvent() {
   eventTaken_ = true;
   switch (event) {
     case control::Event::CtrlC:
-      kept_.push_back({Key::Kind::Char, 3});
+      kept_.keep({Key::Kind::Char, 3});
       break;
     case control::Event::CtrlBreak:
-      kept_.push_front({Key::Kind::Break, 0});
+      kept_.keepFirst({Key::Kind::Break, 0});
       break;
     case control::Event::Close:
     case control::Event::Logoff:
@@ -101,34 +99,29 @@ void ConsoleKeys::takeControlEvent() {
   }
 }
 
-// Reads the records the console holds, without waiting: the keys are kept, a size change
-// is passed on. False if the console could not be read.
-bool ConsoleKeys::readRecords() {
+// The keys are kept, a size change is passed on. Outside a wait aside the records beyond
+// a full KeptKeys wait in the console.
+bool ConsoleKeys::readRecords(bool aside) {
   const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   for (;;) {
     DWORD waiting = 0;
     if (!GetNumberOfConsoleInputEvents(in, &waiting)) return false;
-    if (waiting == 0 || kept_.size() >= kKeptKeysLimit) return true;
+    if (waiting == 0 || (!aside && kept_.full())) return true;
     INPUT_RECORD records[64];
     DWORD count = 0;
     if (!ReadConsoleInputW(in, records, std::min<DWORD>(waiting, 64), &count)) return false;
     InputRecord taken[64];
     for (DWORD i = 0; i < count; ++i) taken[i] = inputRecord(records[i]);
-    takeRecords(std::span<const InputRecord>(taken, count), kept_, kKeptKeysLimit, resized_);
+    takeRecords(std::span<const InputRecord>(taken, count), kept_, resized_);
   }
 }
 
-bool ConsoleKeys::endWaiting() const {
-  if (closed_) return true;
-  return std::any_of(kept_.begin(), kept_.end(), [](const Key& key) {
-    return key.kind == Key::Kind::Break || (key.kind == Key::Kind::Char && key.code == 3);
-  });
-}
+bool ConsoleKeys::endWaiting() const { return closed_ || kept_.holdsEndingKey(); }
 
 void ConsoleKeys::fail() {
   if (closed_) return;
   closed_ = true;
-  status_ = 1;
+  status_ = kExitReadError;
 }
 
 }  // namespace zorbix::console

@@ -7,11 +7,10 @@
 // console failed 1.
 #pragma once
 
-#include <cstddef>
-#include <deque>
 #include <functional>
 #include <utility>
 
+#include "console/screen/KeptKeys.h"
 #include "console/screen/KeyInput.h"
 
 namespace zorbix::console {
@@ -26,24 +25,25 @@ class ConsoleKeys : public KeyInput {
   int closedStatus() const override { return status_; }
 
   // Waits up to milliseconds while the key loop is held up outside (another program's
-  // lock on the results file). Keys that arrive are kept, in order, for the key loop.
-  // False when the program is to end: the console is ending, or a Ctrl+C or Ctrl+Break
-  // waits among the kept keys (the key loop then reads it and ends as usual).
+  // lock on the results file). Keys that arrive are kept, in order, for the key loop;
+  // beyond KeptKeys' limit the console is still read, and only a Ctrl+C or Ctrl+Break is
+  // kept. False when the program is to end: the console is ending, or a Ctrl+C or
+  // Ctrl+Break waits among the kept keys (the key loop then reads it and ends as usual).
   bool waitAside(int milliseconds);
 
  private:
   void takeControlEvent();
-  bool readRecords();
+  // Reads the records the console holds, without waiting: all of them (aside), or while
+  // the kept keys are not full. False if the console could not be read.
+  bool readRecords(bool aside);
   // Waits for input (withInput), or a control event while none was taken, up to
   // milliseconds (negative: no limit).
   bool waitFor(int milliseconds, bool withInput);
   bool endWaiting() const;
   void fail();
 
-  static constexpr std::size_t kKeptKeysLimit = 4096;  // beyond it input waits in the console
-
   std::function<void()> resized_;
-  std::deque<Key> kept_;     // keys read and not yet handed out
+  KeptKeys kept_;            // keys read and not yet handed out
   bool eventTaken_ = false;  // the first control event, the only one recorded, was taken
   bool closed_ = false;
   int status_ = 0;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "console/screen/ExitStatus.h"
 #include "console/windows/Win32Console.h"
 
 namespace zorbix::console::control {
@@ -56,12 +57,12 @@ Event first() { return firstEvent.load(); }
 
 int statusOf(Event event) {
   switch (event) {
-    case Event::None: return 0;
-    case Event::CtrlC: return 130;
-    case Event::CtrlBreak: return 255;
-    case Event::Close: return 129;
+    case Event::None: return kExitNormal;
+    case Event::CtrlC: return kExitInterrupt;
+    case Event::CtrlBreak: return kExitBreak;
+    case Event::Close: return kExitHangUp;
     case Event::Logoff:
-    case Event::Shutdown: return 143;
+    case Event::Shutdown: return kExitTerminate;
   }
   return 0;
 }

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/windows/ConsoleKeyMap.h"
+#include "console/cells/ConsoleKeyMap.h"
+#include "system/windows/WriteAll.h"
 
 namespace zorbix::console::win32 {
 namespace {
@@ -102,9 +103,7 @@ bool scrollUp(int lines, Geometry& g) {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   const COORD bottom{static_cast<SHORT>(g.left), static_cast<SHORT>(g.top + g.rows - 1)};
   if (!SetConsoleCursorPosition(out, bottom)) return false;
-  const std::wstring feeds(static_cast<std::size_t>(lines), L'\n');
-  DWORD written = 0;
-  if (!WriteConsoleW(out, feeds.data(), static_cast<DWORD>(feeds.size()), &written, nullptr)) return false;
+  if (windows::writeConsole(out, std::string(static_cast<std::size_t>(lines), '\n')) != 0) return false;
   // The window followed the cursor down the buffer, or the buffer's contents moved up.
   Geometry now;
   if (geometry(now)) {
@@ -167,35 +166,9 @@ bool writeFrame(const CellFrame& frame, Geometry& g) {
   return ok;
 }
 
-bool writeText(HANDLE handle, std::string_view text) {
-  constexpr std::size_t kChunk = 0x4000;  // kept small: a console takes a limited write at once
+int writeText(HANDLE handle, std::string_view text) {
   DWORD mode = 0;
-  if (GetConsoleMode(handle, &mode) == 0) {
-    while (!text.empty()) {
-      DWORD written = 0;
-      const DWORD size = static_cast<DWORD>(std::min(text.size(), kChunk));
-      if (!WriteFile(handle, text.data(), size, &written, nullptr) || written == 0) return false;
-      text.remove_prefix(written);
-    }
-    return true;
-  }
-  std::wstring wide;
-  if (!text.empty()) {
-    const int size = static_cast<int>(text.size());
-    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0)));
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
-  }
-  std::wstring_view rest = wide;
-  while (!rest.empty()) {
-    DWORD written = 0;
-    std::size_t size = std::min(rest.size(), kChunk);
-    if (size < rest.size() && rest[size - 1] >= 0xD800 && rest[size - 1] <= 0xDBFF) --size;  // a pair whole
-    if (!WriteConsoleW(handle, rest.data(), static_cast<DWORD>(size), &written, nullptr) || written == 0) {
-      return false;
-    }
-    rest.remove_prefix(written);
-  }
-  return true;
+  return ::GetConsoleMode(handle, &mode) != 0 ? windows::writeConsole(handle, text) : windows::writeAll(handle, text);
 }
 
 void writeError(std::string_view text) { writeText(GetStdHandle(STD_ERROR_HANDLE), text); }

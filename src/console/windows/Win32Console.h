@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "console/windows/ConsoleCells.h"
+#include "console/cells/ConsoleCells.h"
 
 namespace zorbix::console::win32 {
 
@@ -42,8 +42,9 @@ bool writeFrame(const CellFrame& frame, Geometry& geometry);
 bool scrollUp(int lines, Geometry& geometry);
 
 // UTF-8 text to a handle: to a console as its characters (UTF-16), whatever the console's
-// code page; to anything else (a file, a pipe) as the bytes they are. False on an error.
-bool writeText(HANDLE handle, std::string_view text);
+// code page; to anything else (a file, a pipe) as the bytes they are. 0, or the errno of
+// the failure (see system/windows/WriteAll.h).
+int writeText(HANDLE handle, std::string_view text);
 // The same to standard error.
 void writeError(std::string_view text);
 

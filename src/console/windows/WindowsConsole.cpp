@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "console/terminal/TerminalRenderer.h"
-#include "console/windows/ConsoleCells.h"
+#include "console/screen/WindowSize.h"
+#include "console/cells/ConsoleCells.h"
 #include "console/windows/ConsoleKeys.h"
 #include "console/windows/ControlEvents.h"
 #include "console/windows/Win32Console.h"
@@ -30,12 +30,10 @@ struct WindowsConsole::Impl {
 
 WindowsConsole::Impl::Impl() {
   if (!win32::geometry(geometry)) {
-    geometry = {0, 0, kMinWindowRows, 80, 1, kMinWindowRows};  // assume the least
+    geometry = {0, 0, kMinWindowRows, kAssumedColumns, 1, kMinWindowRows};  // assume the least
   }
-  if (geometry.columns < kMinWindowColumns || geometry.rows < kMinWindowRows) {
-    problem = "console window too small: " + std::to_string(kMinWindowColumns) + "x" +
-              std::to_string(kMinWindowRows) + " needed, this one is " + std::to_string(geometry.columns) +
-              "x" + std::to_string(geometry.rows);
+  if (!fitsPanel(geometry.columns, geometry.rows)) {
+    problem = tooSmallToStart("console window", geometry.columns, geometry.rows);
     screen = std::make_unique<ScreenModel>();
   } else {
     control::install();
@@ -80,10 +78,7 @@ Console& WindowsConsole::console() { return *impl_->console; }
 
 KeyInput& WindowsConsole::keys() { return *impl_->keys; }
 
-bool WindowsConsole::waitAside(int milliseconds) {
-  // What the screen shows stays as it is: the wait is part of the key being handled.
-  return impl_->keys->waitAside(milliseconds);
-}
+bool WindowsConsole::waitAside(int milliseconds) { return impl_->keys->waitAside(milliseconds); }
 
 int WindowsConsole::finish(int status) {
   Impl& s = *impl_;
@@ -97,17 +92,12 @@ int WindowsConsole::finish(int status) {
   if (!s.cells->tooSmall() && s.screen->whereY() > s.geometry.rows) {
     win32::scrollUp(s.screen->whereY() - s.geometry.rows, s.geometry);
   }
-  if (const std::string& report = s.console->report(); !report.empty()) win32::writeError(report + "\n");
+  // The frames' writes are not checked (a console going away refuses them): no screen
+  // error to report.
+  status = reportEnd(*s.console, status, 0, win32::writeError);
   win32::restoreConsole();
   control::finished(status);
   return status;
-}
-
-// Standard input is a console; so must standard output be, else the pipe mode serves, as
-// on POSIX when the output is no terminal.
-std::unique_ptr<WindowsBackEnd> makeConsoleBackEnd() {
-  if (!win32::consoleAttached()) return makePipeBackEnd();
-  return std::make_unique<WindowsConsole>();
 }
 
 }  // namespace zorbix::console

@@ -12,27 +12,21 @@
 
 #include "console/screen/Console.h"
 #include "console/screen/KeyInput.h"
-#include "console/windows/WindowsSession.h"
+#include "console/screen/Session.h"
 
 namespace zorbix::console {
 
-class WindowsConsole : public WindowsBackEnd {
+class WindowsConsole : public Session {
  public:
   WindowsConsole();
   ~WindowsConsole() override;  // puts the console back if finish() was not called
   WindowsConsole(const WindowsConsole&) = delete;
   WindowsConsole& operator=(const WindowsConsole&) = delete;
 
-  // Empty when the calculator can run here; else a one-line reason (a window too small).
   std::string problem() const override;
-
   Console& console() override;
-  KeyInput& keys() override;  // for the key loop alone
-
-  // The calculator's wait while a key's handling is held up outside: see
-  // ConsoleKeys::waitAside. False once the program is to end.
-  bool waitAside(int milliseconds) override;
-
+  KeyInput& keys() override;
+  bool waitAside(int milliseconds) override;  // see ConsoleKeys::waitAside
   // Shows the final screen with the cursor on the line below the panel, writes the
   // console's report (if any) to standard error, puts the console back, and gives the
   // exit status.

@@ -2,27 +2,24 @@
 // operator alone. Del arrives here as "0", in the Time mode too.
 #include "handlers/decimal/FunctionKeys.h"
 
-#include "math/decimal/Functions.h"
 #include "display/Display.h"
-#include "text/EntryText.h"
-#include "display/Panel.h"
+#include "handlers/shared/Awaited.h"
+#include "handlers/shared/EntryValue.h"
+#include "handlers/shared/Memory.h"
 
 namespace zorbix::decimal {
 
-void decimalFunctionKey(Calculator& calc) {
+void decimalFunctionKey(Calculator& calc, DecimalFunction function) {
   CalcState& s = calc.state;
-  if (entryTyped(s)) entry::readDecimalEntry(s, s.puffer);
+  if (entryTyped(s)) entry::readDecimalEntry(s);
   s.sepAllowed = true;
-  // The function is dispatched from lastFunc: the memory key needs `key` for its second key.
+  // The function key stays in lastFunc: the memory key needs `key` for its second key.
   s.lastFunc = s.key;
-  s.resume = finishDecimalFunction;
   if (s.lastFunc == 'm' || s.lastFunc == 'M') {
-    shell::showMemPending(calc);
+    memoryKey<finishDecimalFunction>(calc);
     return;
   }
-  if (shell::storeResult(calc, s.x, decimalFunction(s.lastFunc, s.x, s.y, angleUnitOf(s)))) {
-    finishDecimalFunction(calc);
-  }
+  shell::storeResult<finishDecimalFunction>(calc, s.x, function(s.x, s.y, angleUnitOf(s)));
 }
 
 void finishDecimalFunction(Calculator& calc) {

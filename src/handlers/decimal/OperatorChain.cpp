@@ -1,20 +1,20 @@
 // The Dez mode's operator chain: each operator key completes the pending one.
 #include "handlers/decimal/OperatorChain.h"
 
-#include "math/decimal/Functions.h"
 #include "display/Display.h"
-#include "text/EntryText.h"
-#include "display/Panel.h"
+#include "handlers/shared/Awaited.h"
+#include "handlers/shared/EntryValue.h"
 
 namespace zorbix::decimal {
 
-void decimalOperatorKey(Calculator& calc) {
+void decimalOperatorKey(Calculator& calc, DecimalOperator pending) {
   CalcState& s = calc.state;
-  if (entryTyped(s)) entry::readDecimalEntry(s, s.puffer);
+  if (entryTyped(s)) entry::readDecimalEntry(s);
   s.sepAllowed = true;
-  s.resume = finishDecimalOperator;
-  if (shell::storeResult(calc, s.x, decimalOperator(s.pendingOp, s.y, s.x))) {
+  if (pending == nullptr) {
     finishDecimalOperator(calc);
+  } else {
+    shell::storeResult<finishDecimalOperator>(calc, s.x, pending(s.y, s.x));
   }
 }
 

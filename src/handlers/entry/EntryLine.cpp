@@ -2,6 +2,7 @@
 #include "handlers/entry/EntryLine.h"
 
 #include "display/Display.h"
+#include "handlers/shared/EntryValue.h"
 #include "text/EntryText.h"
 
 namespace zorbix::entry {
@@ -77,7 +78,7 @@ void toggleSign(Calculator& calc) {
     s.puffer.insert(0, 1, '-');
   }
   displayStep(calc);
-  readDecimalEntry(s, s.puffer);
+  readDecimalEntry(s);
 }
 
 void clearEntry(Calculator& calc) {

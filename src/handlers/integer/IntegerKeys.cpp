@@ -2,16 +2,16 @@
 #include "handlers/integer/IntegerKeys.h"
 
 #include "display/Display.h"
-#include "math/integer/IntegerMath.h"
-#include "math/integer/IntegerText.h"
-#include "display/Panel.h"
+#include "handlers/shared/Awaited.h"
+#include "handlers/shared/EntryValue.h"
+#include "handlers/shared/Memory.h"
 
 namespace zorbix::integer {
 namespace {
 
 // An empty entry leaves hexa as it is, so a key right after a result works on that result.
 void takeInEntry(CalcState& s) {
-  if (!s.puffer.empty()) readIntegerEntry(s);
+  if (!s.puffer.empty()) entry::readIntegerEntry(s);
 }
 
 void showRegister(Calculator& calc) {
@@ -24,18 +24,15 @@ void showRegister(Calculator& calc) {
 
 }  // namespace
 
-void integerFunctionKey(Calculator& calc) {
+void integerFunctionKey(Calculator& calc, IntegerFunction function) {
   CalcState& s = calc.state;
   takeInEntry(s);
   s.lastFunc = s.key;
-  s.resume = finishIntegerFunction;
   if (s.lastFunc == 'm' || s.lastFunc == 'M') {
-    shell::showMemPending(calc);
+    decimal::memoryKey<finishIntegerFunction>(calc);
     return;
   }
-  if (shell::storeResult(calc, s.hexa, integerFunction(s.lastFunc, s.hexa))) {
-    finishIntegerFunction(calc);
-  }
+  shell::storeResult<finishIntegerFunction>(calc, s.hexa, function(s.hexa));
 }
 
 void finishIntegerFunction(Calculator& calc) {
@@ -43,12 +40,13 @@ void finishIntegerFunction(Calculator& calc) {
   calc.state.puffer.clear();
 }
 
-void integerOperatorKey(Calculator& calc) {
+void integerOperatorKey(Calculator& calc, IntegerOperator pending) {
   CalcState& s = calc.state;
   takeInEntry(s);
-  s.resume = finishIntegerOperator;
-  if (shell::storeResult(calc, s.hexa, integerOperator(s.pendingOp, s.hexb, s.hexa))) {
+  if (pending == nullptr) {
     finishIntegerOperator(calc);
+  } else {
+    shell::storeResult<finishIntegerOperator>(calc, s.hexa, pending(s.hexb, s.hexa));
   }
 }
 

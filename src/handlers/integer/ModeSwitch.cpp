@@ -3,9 +3,8 @@
 #include "handlers/integer/ModeSwitch.h"
 
 #include "display/Display.h"
-#include "text/EntryText.h"
+#include "handlers/shared/EntryValue.h"
 #include "math/integer/IntegerText.h"
-#include "math/time/TimeMath.h"
 
 namespace zorbix::integer {
 namespace {
@@ -16,17 +15,17 @@ void takeValueOut(CalcState& s, NumberMode left) {
   const bool typed = entryTyped(s);
   switch (left) {
     case NumberMode::dez:
-      if (typed) entry::readDecimalEntry(s, s.puffer);
+      if (typed) entry::readDecimalEntry(s);
       s.hexa = saturateToInt(s.x);
       break;
     case NumberMode::hex:
     case NumberMode::bin:
-      if (typed) readIntegerEntry(s);
+      if (typed) entry::readIntegerEntry(s);
       s.x = s.hexa;
       break;
     case NumberMode::time:
       // Read as a plain decimal, not converted from base 60: 1:30 is 1.3.
-      if (typed) time::readTimeEntry(s, s.puffer);
+      if (typed) entry::readTimeEntry(s);
       s.hexa = saturateToInt(s.x);
       break;
   }

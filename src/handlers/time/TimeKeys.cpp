@@ -2,8 +2,9 @@
 #include "handlers/time/TimeKeys.h"
 
 #include "display/Display.h"
-#include "display/Panel.h"
-#include "math/time/TimeMath.h"
+#include "handlers/shared/Awaited.h"
+#include "handlers/shared/EntryValue.h"
+#include "handlers/shared/Memory.h"
 
 namespace zorbix::time {
 namespace {
@@ -11,22 +12,21 @@ namespace {
 // A typed entry goes into x, its colon read as the decimal point ("1:30" is 1.30); an
 // empty entry leaves x as shown.
 void takeEntry(CalcState& s) {
-  if (entryTyped(s)) readTimeEntry(s, s.puffer);
+  if (entryTyped(s)) entry::readTimeEntry(s);
   s.sepAllowed = true;
 }
 
 }  // namespace
 
-void timeOperatorKey(Calculator& calc) {
+void timeOperatorKey(Calculator& calc, TimeOperator pending) {
   CalcState& s = calc.state;
   takeEntry(s);
-  s.resume = finishTimeOperator;
   // "=" and Enter are stored like the operators but leave nothing to carry out later.
-  if (s.pendingOp == '+' || s.pendingOp == '-') {
-    const Checked<Real> result = s.pendingOp == '+' ? hmAdd(s.y, s.x) : hmSub(s.y, s.x);
-    if (!shell::storeResult(calc, s.x, result)) return;  // refused: x stays as it was
+  if (pending == nullptr) {
+    finishTimeOperator(calc);
+  } else {
+    shell::storeResult<finishTimeOperator>(calc, s.x, pending(s.y, s.x));  // refused: x stays
   }
-  finishTimeOperator(calc);
 }
 
 void finishTimeOperator(Calculator& calc) {
@@ -42,9 +42,8 @@ void timeMemoryKey(Calculator& calc) {
   CalcState& s = calc.state;
   takeEntry(s);
   s.lastFunc = s.key;
-  s.resume = finishTimeMemory;
   // y and pendingOp stay: a recalled x is the right operand of a pending operator.
-  shell::showMemPending(calc);
+  decimal::memoryKey<finishTimeMemory>(calc);
 }
 
 void finishTimeMemory(Calculator& calc) {

@@ -23,49 +23,60 @@ std::int32_t roundedRoot(std::int32_t n) {
 
 }  // namespace
 
-Checked<std::int32_t> integerFunction(unsigned char key, std::int32_t n) {
-  switch (key) {
-    case '0': return {0};
-    case '<': return {shiftLeftOne(n)};
-    case '>': return {shiftRightOne(n)};
-    case 'N':
-    case 'n': return {fromBits(~bits(n))};
-    case 'r':
-    case 'Q':
-      if (n < 0) return {n, Refusal::negative};
-      return {roundedRoot(n)};
-    case 'R':
-    case 'q':
-      if (n > kSquareLimit || n < -kSquareLimit) return {n, Refusal::overflow};
-      return {n * n};
-    case 'h':
-      if (n > kCubeLimit || n < -kCubeLimit) return {n, Refusal::overflow};
-      return {n * n * n};
-    default: return {n};
-  }
+Checked<std::int32_t> clear(std::int32_t) { return {0}; }
+Checked<std::int32_t> shiftLeft(std::int32_t n) { return {shiftLeftOne(n)}; }
+Checked<std::int32_t> shiftRight(std::int32_t n) { return {shiftRightOne(n)}; }
+Checked<std::int32_t> bitwiseNot(std::int32_t n) { return {fromBits(~bits(n))}; }
+
+Checked<std::int32_t> squareRoot(std::int32_t n) {
+  if (n < 0) return {n, Refusal::negative};
+  return {roundedRoot(n)};
 }
 
-Checked<std::int32_t> integerOperator(unsigned char op, std::int32_t left, std::int32_t right) {
-  switch (op) {
-    case '+': return {fromBits(bits(left) + bits(right))};
-    case '-': return {fromBits(bits(left) - bits(right))};
-    case '*': return {fromBits(bits(left) * bits(right))};
-    case '/':
-    case '\\':
-      if (right == 0) return {right, Refusal::divisionByZero};
-      if (left == kIntMin && right == -1) return {kIntMin};  // the one quotient beyond 32 bits wraps
-      return {left / right};
-    case ';':
-      if (right == 0) return {right, Refusal::divisionByZero};
-      if (right == -1) return {0};  // also keeps kIntMin % -1 from trapping
-      return {left % right};
-    case '&': return {fromBits(bits(left) & bits(right))};
-    case 'O':
-    case 'o': return {fromBits(bits(left) | bits(right))};
-    case 'X':
-    case 'x': return {fromBits(bits(left) ^ bits(right))};
-    default: return {right};  // none, "=" and Enter: nothing to complete
-  }
+Checked<std::int32_t> square(std::int32_t n) {
+  if (n > kSquareLimit || n < -kSquareLimit) return {n, Refusal::overflow};
+  return {n * n};
+}
+
+Checked<std::int32_t> cube(std::int32_t n) {
+  if (n > kCubeLimit || n < -kCubeLimit) return {n, Refusal::overflow};
+  return {n * n * n};
+}
+
+Checked<std::int32_t> add(std::int32_t left, std::int32_t right) {
+  return {fromBits(bits(left) + bits(right))};
+}
+
+Checked<std::int32_t> subtract(std::int32_t left, std::int32_t right) {
+  return {fromBits(bits(left) - bits(right))};
+}
+
+Checked<std::int32_t> multiply(std::int32_t left, std::int32_t right) {
+  return {fromBits(bits(left) * bits(right))};
+}
+
+Checked<std::int32_t> divide(std::int32_t left, std::int32_t right) {
+  if (right == 0) return {right, Refusal::divisionByZero};
+  if (left == kIntMin && right == -1) return {kIntMin};  // the one quotient beyond 32 bits wraps
+  return {left / right};
+}
+
+Checked<std::int32_t> remainder(std::int32_t left, std::int32_t right) {
+  if (right == 0) return {right, Refusal::divisionByZero};
+  if (right == -1) return {0};  // also keeps kIntMin % -1 from trapping
+  return {left % right};
+}
+
+Checked<std::int32_t> bitAnd(std::int32_t left, std::int32_t right) {
+  return {fromBits(bits(left) & bits(right))};
+}
+
+Checked<std::int32_t> bitOr(std::int32_t left, std::int32_t right) {
+  return {fromBits(bits(left) | bits(right))};
+}
+
+Checked<std::int32_t> bitXor(std::int32_t left, std::int32_t right) {
+  return {fromBits(bits(left) ^ bits(right))};
 }
 
 }  // namespace zorbix::integer

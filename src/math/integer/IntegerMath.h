@@ -1,5 +1,6 @@
 // The Bin and Hex keys' arithmetic on 32-bit two's-complement integers, as pure functions:
-// each gives the new register value, or a refusal with the register as it was.
+// each gives the new register value, or a refusal with the register as it was. Which key
+// gives which is the key loop's table.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +9,30 @@
 
 namespace zorbix::integer {
 
-// The function key `key` on n: "0" (Del) clears, "<" ">" shift, "n" "N" NOT, "r" "Q" the
-// rounded square root, "q" "R" the square, "h" the cube. Other keys leave n as it is.
-Checked<std::int32_t> integerFunction(unsigned char key, std::int32_t n);
+// A function key's function of the register n.
+using IntegerFunction = Checked<std::int32_t> (*)(std::int32_t n);
 
-// The pending operator `op` with left on the left and right on the right; "=", Enter and
-// no operator give right as it is. Sums, differences and products wrap modulo 2^32.
-Checked<std::int32_t> integerOperator(unsigned char op, std::int32_t left, std::int32_t right);
+Checked<std::int32_t> clear(std::int32_t n);       // Del: 0
+Checked<std::int32_t> shiftLeft(std::int32_t n);   // the binary text moved one place
+Checked<std::int32_t> shiftRight(std::int32_t n);
+Checked<std::int32_t> bitwiseNot(std::int32_t n);
+Checked<std::int32_t> squareRoot(std::int32_t n);  // rounded; "<0 Error" below 0
+Checked<std::int32_t> square(std::int32_t n);      // "OV Error" beyond 32 bits
+Checked<std::int32_t> cube(std::int32_t n);        // "OV Error" beyond 32 bits
+
+// An operator, left on the left and right on the right. Sums, differences and products
+// wrap modulo 2^32.
+using IntegerOperator = Checked<std::int32_t> (*)(std::int32_t left, std::int32_t right);
+
+Checked<std::int32_t> add(std::int32_t left, std::int32_t right);
+Checked<std::int32_t> subtract(std::int32_t left, std::int32_t right);
+Checked<std::int32_t> multiply(std::int32_t left, std::int32_t right);
+// Truncated toward zero, and the remainder with the sign of left; both refuse 0 on the
+// right with "DIV/0 Error".
+Checked<std::int32_t> divide(std::int32_t left, std::int32_t right);
+Checked<std::int32_t> remainder(std::int32_t left, std::int32_t right);
+Checked<std::int32_t> bitAnd(std::int32_t left, std::int32_t right);
+Checked<std::int32_t> bitOr(std::int32_t left, std::int32_t right);
+Checked<std::int32_t> bitXor(std::int32_t left, std::int32_t right);
 
 }  // namespace zorbix::integer

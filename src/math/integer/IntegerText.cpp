@@ -113,9 +113,4 @@ std::int32_t shiftRightOne(std::int32_t n) {
   return binTextToInt(text);
 }
 
-void readIntegerEntry(CalcState& state) {
-  state.hexa = state.binMode ? binTextToInt(state.puffer)
-                             : hexTextToInt(state.puffer, state.valCode);
-}
-
 }  // namespace zorbix::integer

@@ -1,12 +1,12 @@
-// 32-bit integers: their binary and hexadecimal texts, the 32-bit range of reals, reals
-// truncated and saturated to 32 bits, and the entry read as an integer.
+// 32-bit integers: their binary and hexadecimal texts, the 32-bit range of reals, and reals
+// truncated and saturated to 32 bits.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "state/CalcState.h"
+#include "number/Real.h"
 
 namespace zorbix::integer {
 
@@ -31,9 +31,5 @@ std::int32_t saturateToInt(Real v);      // truncated, saturated at the 32-bit b
 // a 0 comes in (so a negative value shifted right becomes positive).
 std::int32_t shiftLeftOne(std::int32_t n);
 std::int32_t shiftRightOne(std::int32_t n);
-
-// hexa := the entry read as binary (Bin) or hexadecimal (Hex) digits, the hexadecimal
-// parse's error position into valCode.
-void readIntegerEntry(CalcState& state);
 
 }  // namespace zorbix::integer

@@ -86,10 +86,10 @@ std::string timeText(Real v) {
   return text;
 }
 
-void readTimeEntry(CalcState& state, std::string_view text) {
+entry::Parsed<Real> parseTimeEntry(std::string_view text) {
   std::string decimal(text);
   if (const auto colon = decimal.find(':'); colon != std::string::npos) decimal[colon] = '.';
-  entry::readDecimalEntry(state, decimal);
+  return entry::parseDecimal(decimal);
 }
 
 }  // namespace zorbix::time

@@ -1,5 +1,5 @@
-// Writing a whole byte string to a descriptor, the one write loop of the program: the
-// terminal's output and the results file both go through it.
+// Writing a whole byte string to a descriptor, the one write loop of the POSIX build: the
+// terminal's output, the pipe mode's screen and the results file all go through it.
 #pragma once
 
 #include <sys/types.h>

@@ -1,7 +1,7 @@
 // Console key records to PC key codes. The extended keys are told by their virtual-key
 // code, which does not depend on the keyboard layout; the modifiers by the control-key
 // state; a typed character by the UTF-16 unit the console composed for it.
-#include "console/windows/ConsoleKeyMap.h"
+#include "console/cells/ConsoleKeyMap.h"
 
 #include "console/screen/Cp437.h"
 #include "console/screen/PcKeys.h"
@@ -152,8 +152,7 @@ std::optional<Key> mapKeyRecord(const KeyRecord& record) {
   }
 }
 
-void takeRecords(std::span<const InputRecord> records, std::deque<Key>& keys, std::size_t limit,
-                 const std::function<void()>& resized) {
+void takeRecords(std::span<const InputRecord> records, KeptKeys& keys, const std::function<void()>& resized) {
   for (const InputRecord& record : records) {
     if (record.kind == InputRecord::Kind::BufferSize) {
       if (resized) resized();
@@ -162,8 +161,10 @@ void takeRecords(std::span<const InputRecord> records, std::deque<Key>& keys, st
     if (record.kind != InputRecord::Kind::Key) continue;
     const std::optional<Key> key = mapKeyRecord(record.key);
     if (!key) continue;
-    for (int n = record.key.repeat > 0 ? record.key.repeat : 1; n > 0 && keys.size() < limit; --n) {
-      keys.push_back(*key);
+    // Once the keys are full, the further repeats of any other key would be dropped.
+    for (int n = record.key.repeat > 0 ? record.key.repeat : 1; n > 0; --n) {
+      keys.keep(*key);
+      if (keys.full() && !KeptKeys::endsProgram(*key)) break;
     }
   }
 }

@@ -1,11 +1,11 @@
 // The screen model as console cells, by difference.
-#include "console/windows/ConsoleCells.h"
+#include "console/cells/ConsoleCells.h"
 
 #include <algorithm>
 #include <climits>
 
 #include "console/screen/Cp437.h"
-#include "console/terminal/TerminalRenderer.h"
+#include "console/screen/WindowSize.h"
 
 namespace zorbix::console {
 namespace {
@@ -24,10 +24,7 @@ ConsoleCell consoleCell(const Cell& cell) {
 }
 
 ConsoleCells::ConsoleCells(int rows, int columns, int cursorCol, int cursorRow, int minColumns, int minRows)
-    : rows_(std::max(rows, 1)),
-      columns_(std::max(columns, 1)),
-      drawColumns_(std::min(columns_, ScreenModel::kColumns)),
-      front_(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(drawColumns_)),
+    : front_(rows, columns),
       cursorCol_(cursorCol),
       cursorRow_(cursorRow),
       minColumns_(minColumns),
@@ -37,18 +34,14 @@ ConsoleCells::ConsoleCells(int rows, int columns, int cursorCol, int cursorRow, 
 std::string ConsoleCells::tooSmallMessage() const { return windowTooSmallMessage(minColumns_, minRows_); }
 
 void ConsoleCells::invalidate() {
-  std::fill(front_.begin(), front_.end(), Shown{});
-  lastModel_ = nullptr;
+  front_.clear();
+  front_.forgetRows();
   cursorCol_ = 0;
   cursorRow_ = 0;
 }
 
 void ConsoleCells::resize(int rows, int columns) {
-  rows_ = std::max(rows, 1);
-  columns_ = std::max(columns, 1);
-  drawColumns_ = std::min(columns_, ScreenModel::kColumns);
-  front_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(drawColumns_), Shown{});
-  lastModel_ = nullptr;
+  front_.resize(rows, columns);
   cursorCol_ = 0;
   cursorRow_ = 0;
   messageDue_ = tooSmall();  // a console that reflows its lines has moved the old message
@@ -57,28 +50,26 @@ void ConsoleCells::resize(int rows, int columns) {
 // The window is too small for the drawing: the message alone, cut to fit one row. The
 // model's scrolls meanwhile are not replayed.
 CellFrame ConsoleCells::renderTooSmall(const ScreenModel& model) {
-  scrolls_ = model.scrollCount();
-  lastModel_ = nullptr;
+  front_.takeScrolls(model);
+  front_.forgetRows();
   showedTooSmall_ = true;
   CellFrame frame;
   if (!messageDue_) return frame;
   messageDue_ = false;
-  std::fill(front_.begin(), front_.end(), Shown{});
+  front_.clear();
   frame.erase = true;
   frame.message = tooSmallMessage();
-  frame.message.resize(std::min(frame.message.size(), static_cast<std::size_t>(columns_ - 1)));
+  frame.message.resize(std::min(frame.message.size(), static_cast<std::size_t>(columns() - 1)));
   frame.moveCursor = true;
   frame.cursorCol = cursorCol_ = 1;
-  frame.cursorRow = cursorRow_ = std::min(2, rows_);
+  frame.cursorRow = cursorRow_ = std::min(2, rows());
   return frame;
 }
 
 // The window's contents move up as the model's did; the rows that come in at the bottom
 // are the console's own.
 void ConsoleCells::scroll(int lines) {
-  const auto shift = static_cast<std::size_t>(lines) * static_cast<std::size_t>(drawColumns_);
-  std::move(front_.begin() + static_cast<std::ptrdiff_t>(shift), front_.end(), front_.begin());
-  std::fill(front_.end() - static_cast<std::ptrdiff_t>(shift), front_.end(), Shown{});
+  front_.scrollUp(lines);
   // Scrolling takes the cursor along to the bottom row.
   cursorCol_ = 0;
   cursorRow_ = 0;
@@ -91,8 +82,7 @@ bool ConsoleCells::fillBlock(const ScreenModel& model, CellBlock& block, const s
   block.cells.reserve(static_cast<std::size_t>(block.width) * static_cast<std::size_t>(block.height));
   for (int row = block.row; row < block.row + block.height; ++row) {
     for (int col = block.col; col < block.col + block.width; ++col) {
-      const std::size_t at = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(drawColumns_) +
-                             static_cast<std::size_t>(col - 1);
+      const std::size_t at = front_.index(col, row);
       if (changed[at]) {
         block.cells.push_back(consoleCell(model.cell(col, row)));
       } else if (front_[at].known) {
@@ -112,43 +102,32 @@ CellFrame ConsoleCells::render(const ScreenModel& model) {
     // Whatever the console made of the old drawing while the window was small goes with
     // the message; every cell the program wrote is written anew (the resize forgot them).
     showedTooSmall_ = false;
-    scrolls_ = model.scrollCount();
+    front_.takeScrolls(model);
     frame.erase = true;
   }
-  if (model.scrollCount() > scrolls_) {
-    frame.scrolls = static_cast<int>(std::min<std::uint64_t>(model.scrollCount() - scrolls_,
-                                                             static_cast<std::uint64_t>(rows_)));
+  if (const std::uint64_t scrolls = front_.takeScrolls(model); scrolls > 0) {
+    frame.scrolls = static_cast<int>(std::min<std::uint64_t>(scrolls, static_cast<std::uint64_t>(rows())));
     scroll(frame.scrolls);
   }
-  scrolls_ = model.scrollCount();
 
-  const int drawRows = std::min(rows_, model.rows());
-  if (lastModel_ != &model) {
-    lastModel_ = &model;
-    seenStamps_.assign(static_cast<std::size_t>(model.rows()), ~std::uint64_t{0});
-  }
   std::vector<bool> changed(front_.size(), false);
   int top = 0;
   int bottom = 0;
   int left = INT_MAX;
   int right = 0;
-  for (int row = 1; row <= drawRows; ++row) {
-    std::uint64_t& seen = seenStamps_[static_cast<std::size_t>(row - 1)];
-    if (seen == model.rowStamp(row)) continue;
-    seen = model.rowStamp(row);
-    for (int col = 1; col <= drawColumns_; ++col) {
+  front_.scanRows(model, [&](int row) {
+    for (int col = 1; col <= front_.drawColumns(); ++col) {
       const Cell& cell = model.cell(col, row);
       if (cell.colour == Cell::kUntouched) continue;  // the console's own cell
-      const Shown& shown = front(col, row);
+      const Shown& shown = front_.at(col, row);
       if (shown.known && looksAlike(consoleCell(cell), shown.cell)) continue;
-      changed[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(drawColumns_) +
-              static_cast<std::size_t>(col - 1)] = true;
+      changed[front_.index(col, row)] = true;
       if (top == 0) top = row;
       bottom = row;
       left = std::min(left, col);
       right = std::max(right, col);
     }
-  }
+  });
 
   if (top != 0) {
     CellBlock whole{left, top, right - left + 1, bottom - top + 1, {}};
@@ -160,10 +139,7 @@ CellFrame ConsoleCells::render(const ScreenModel& model) {
       for (int row = top; row <= bottom; ++row) {
         int col = left;
         while (col <= right) {
-          auto at = [&](int c) {
-            return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(drawColumns_) +
-                   static_cast<std::size_t>(c - 1);
-          };
+          auto at = [&](int c) { return front_.index(c, row); };
           if (!changed[at(col)]) {
             ++col;
             continue;
@@ -183,14 +159,14 @@ CellFrame ConsoleCells::render(const ScreenModel& model) {
       std::size_t i = 0;
       for (int row = block.row; row < block.row + block.height; ++row) {
         for (int col = block.col; col < block.col + block.width; ++col) {
-          front(col, row) = Shown{true, block.cells[i++]};
+          front_.at(col, row) = Shown{true, block.cells[i++]};
         }
       }
     }
   }
 
-  const int col = std::min(model.whereX(), columns_);
-  const int row = std::min(model.whereY(), rows_);
+  const int col = std::min(model.whereX(), columns());
+  const int row = std::min(model.whereY(), rows());
   if (col != cursorCol_ || row != cursorRow_) {
     frame.moveCursor = true;
     frame.cursorCol = col;

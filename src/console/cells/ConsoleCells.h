@@ -1,15 +1,16 @@
 // Shows a ScreenModel as the cells of a Windows console window by difference: a front grid
 // remembers what the window shows, and each frame gives the model's scrolls since the last
 // one, the changed cells as rectangles of cells (one rectangle wherever the changes allow),
-// and the cursor. A window made smaller than the drawing needs shows the terminal
-// renderer's message instead, as a terminal does. Plain data out, without the console API,
-// so that it is tested on every platform; Win32Console carries a frame out.
+// and the cursor. A window made smaller than the drawing needs shows the message a
+// terminal shows (WindowSize.h). Plain data out, without the console API, so that it is
+// tested on every platform; Win32Console carries a frame out.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "console/screen/FrontGrid.h"
 #include "console/screen/ScreenModel.h"
 
 namespace zorbix::console {
@@ -66,9 +67,9 @@ class ConsoleCells {
   // The window's new size; invalidates.
   void resize(int rows, int columns);
 
-  int rows() const { return rows_; }
-  int columns() const { return columns_; }
-  bool tooSmall() const { return columns_ < minColumns_ || rows_ < minRows_; }
+  int rows() const { return front_.rows(); }
+  int columns() const { return front_.columns(); }
+  bool tooSmall() const { return columns() < minColumns_ || rows() < minRows_; }
   std::string tooSmallMessage() const;
 
  private:
@@ -76,22 +77,12 @@ class ConsoleCells {
     bool known = false;  // false: the console's own cell, or not known since a disturbance
     ConsoleCell cell;
   };
-  Shown& front(int col, int row) {
-    return front_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(drawColumns_) +
-                  static_cast<std::size_t>(col - 1)];
-  }
 
   void scroll(int lines);
   CellFrame renderTooSmall(const ScreenModel& model);
   bool fillBlock(const ScreenModel& model, CellBlock& block, const std::vector<bool>& changed);
 
-  int rows_;
-  int columns_;
-  int drawColumns_;  // the window's columns, at most the model's 80
-  std::vector<Shown> front_;
-  std::uint64_t scrolls_ = 0;  // the model's scroll count at the last frame
-  const ScreenModel* lastModel_ = nullptr;
-  std::vector<std::uint64_t> seenStamps_;
+  FrontGrid<Shown> front_;  // what the window shows
   int cursorCol_;
   int cursorRow_;
   int minColumns_;

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string_view>
 
-#include "results/FileCalls.h"
+#include "results/posix/PosixFile.h"
 #include "results/ResultsFile.h"
 #include "system/posix/WriteAll.h"
 
@@ -95,7 +95,7 @@ bool lockFile(const FileCalls& calls, int fd) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) return true;
-    if (!waitForLockStep(calls, step)) return false;
+    if (!waitForLockStep(calls.waitForLock, step)) return false;
   }
 }
 
@@ -128,6 +128,12 @@ void restore(const FileCalls& calls, int fd, off_t cutAt, const std::string& tai
 }
 
 }  // namespace
+
+void saveResults(Calculator& calc) {
+  FileCalls calls;
+  calls.waitForLock = calc.waitAside;
+  saveResults(calc, calls);
+}
 
 void saveResults(Calculator& calc, const FileCalls& calls) {
   const std::string& path = calc.resultsPath;

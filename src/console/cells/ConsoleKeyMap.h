@@ -4,13 +4,12 @@
 // API, so that the mapping is tested on every platform.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <span>
 
+#include "console/screen/KeptKeys.h"
 #include "console/screen/KeyInput.h"
 
 namespace zorbix::console {
@@ -50,9 +49,8 @@ struct InputRecord {
   KeyRecord key;  // of a Key record
 };
 
-// Takes records in order: each key record's key is appended to keys, as often as its
-// repeat count, while keys holds fewer than limit; each buffer-size record calls resized.
-void takeRecords(std::span<const InputRecord> records, std::deque<Key>& keys, std::size_t limit,
-                 const std::function<void()>& resized);
+// Takes records in order: each key record's key is kept, as often as its repeat count (a
+// full KeptKeys drops all but the ending keys); each buffer-size record calls resized.
+void takeRecords(std::span<const InputRecord> records, KeptKeys& keys, const std::function<void()>& resized);
 
 }  // namespace zorbix::console

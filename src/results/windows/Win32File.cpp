@@ -8,8 +8,9 @@
 #include <cerrno>
 #include <string_view>
 
-#include "results/FileCalls.h"
+#include "results/windows/Win32File.h"
 #include "results/ResultsFile.h"
+#include "system/windows/WriteAll.h"
 
 namespace zorbix::results {
 namespace {
@@ -35,19 +36,7 @@ class Handle {
   HANDLE handle_;
 };
 
-// The errno of a Win32 error's cause.
-int errnoOf(DWORD error) {
-  switch (error) {
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-    case ERROR_FILE_TOO_LARGE: return EFBIG;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT: return EACCES;
-    default: return EIO;
-  }
-}
-
-int lastErrno() { return errnoOf(::GetLastError()); }
+int lastErrno() { return windows::errnoOf(::GetLastError()); }
 
 // Opens the file to read and write, creating a missing one; others may open it meanwhile,
 // and the lock keeps their saves apart. A name that is a device (NUL, CON) or a directory
@@ -99,17 +88,10 @@ FileEnd readFileEnd(HANDLE file, LONGLONG size) {
 }
 
 // Writes all of bytes at the end of the file. 0 or an errno.
-int writeAll(const FileCalls& calls, HANDLE file, std::string_view bytes) {
+int appendAll(const FileCalls& calls, HANDLE file, std::string_view bytes) {
   LARGE_INTEGER none{};
   if (::SetFilePointerEx(file, none, nullptr, FILE_END) == 0) return lastErrno();
-  while (!bytes.empty()) {
-    DWORD written = 0;
-    const DWORD chunk = bytes.size() > 0x10000 ? 0x10000 : static_cast<DWORD>(bytes.size());
-    if (calls.write(file, bytes.data(), chunk, &written) == 0) return lastErrno();
-    if (written == 0) return EIO;  // no progress and no reason: give up rather than spin
-    bytes.remove_prefix(written);
-  }
-  return 0;
+  return windows::writeAll(file, bytes, calls.write);
 }
 
 // The file a failed first save removed (on Windows its delete is pending until every handle
@@ -152,7 +134,7 @@ bool lockFile(const FileCalls& calls, HANDLE file) {
       return true;
     }
     if (::GetLastError() != ERROR_LOCK_VIOLATION && ::GetLastError() != ERROR_IO_PENDING) return true;
-    if (!waitForLockStep(calls, step)) return false;
+    if (!waitForLockStep(calls.waitForLock, step)) return false;
   }
 }
 
@@ -167,11 +149,17 @@ bool cutAt(HANDLE file, LONGLONG length) { return seek(file, length) && ::SetEnd
 // end-of-file mark written back. Best effort: the failure is reported whatever this gives.
 void restore(const FileCalls& calls, HANDLE file, LONGLONG length, const std::string& tail) {
   if (!cutAt(file, length)) return;
-  if (!tail.empty() && writeAll(calls, file, tail) != 0) return;
+  if (!tail.empty() && appendAll(calls, file, tail) != 0) return;
   calls.sync(file);
 }
 
 }  // namespace
+
+void saveResults(Calculator& calc) {
+  FileCalls calls;
+  calls.waitForLock = calc.waitAside;
+  saveResults(calc, calls);
+}
 
 void saveResults(Calculator& calc, const FileCalls& calls) {
   const std::string& path = calc.resultsPath;
@@ -191,7 +179,7 @@ void saveResults(Calculator& calc, const FileCalls& calls) {
     Handle opened(openForAppend(path, created));
     if (!opened.valid()) {
       const bool pending = reopening && ::GetLastError() == ERROR_ACCESS_DENIED;
-      if (!pending || attempt >= kOpenAttempts - 1 || !waitForLockStep(calls, step)) return;
+      if (!pending || attempt >= kOpenAttempts - 1 || !waitForLockStep(calls.waitForLock, step)) return;
       continue;
     }
     if (!regularFile(opened.get()) || !lockFile(calls, opened.get())) return;
@@ -217,7 +205,7 @@ void saveResults(Calculator& calc, const FileCalls& calls) {
   }
 
   // Step 4: the record in one write, then on disk before the save counts as done.
-  int error = writeAll(calls, file.get(), record);
+  int error = appendAll(calls, file.get(), record);
   if (error == 0 && calls.sync(file.get()) == 0) error = lastErrno();
 
   // Step 5: close, checked. A second handle of the same open file keeps it (and the lock)
