@@ -8,16 +8,19 @@
 #   zorbix_VERSION_amd64.deb               the Debian package (linked dynamically)
 #   SHA256SUMS
 # Every program is built afresh in $(RELEASE_BUILD) from the source tarball, so the release
-# is the commit whatever the work tree holds. Each takes the CMake options of its platform
-# in mk/ (static, aarch64, windows; the package the native build's), but a release build is
-# not one of those platforms: it is configured from the tarball, not the work tree, and runs
-# no tests of its own (test-release checks what it gives). The artefacts are reproducible:
-# the same commit on a machine with the same Debian packages gives the same bytes, in any
-# folder and at any time (SOURCE_DATE_EPOCH is the commit's time; the compiler writes the
-# paths of $(RELEASE_BUILD) relative; the archives are made by tools/release.py).
-# `make test-release` checks them (tests/release/test_release.py): two clones released
-# again elsewhere give the same bytes, the static programs run in a minimal Debian root
-# and under qemu, and lintian passes the package.
+# is the commit whatever the work tree holds. The Linux programs are linked statically as
+# in mk/static.mk, the aarch64 and Windows ones take their platforms' CMake options from
+# mk/aarch64.mk and mk/windows.mk, the package is the native build's. A release build is not
+# a platform of mk/platform.mk all the same: it is configured from the tarball, not the
+# work tree, and runs no tests of its own (test-release checks what it gives).
+#
+# The artefacts are reproducible: the same commit on a machine with the same Debian
+# packages gives the same bytes, in any folder and at any time (SOURCE_DATE_EPOCH is the
+# commit's time; the compiler writes the paths of $(RELEASE_BUILD) relative; the archives
+# are made by tools/release.py). `make test-release` checks them
+# (tests/release/test_release.py): two clones released again elsewhere give the same bytes,
+# the static programs run in a minimal Debian root and under qemu, and lintian passes the
+# package.
 
 .PHONY: release release-source release-x86_64-linux release-aarch64-linux release-windows \
 	release-deb test-release
@@ -78,11 +81,11 @@ release-source: | deps
 	tar -xzf $(DIST)/zorbix-$(ZORBIX_VERSION).tar.gz -C $(REL)
 
 release-x86_64-linux: release-source
-	$(call release_build,x86_64-linux,$(static_CMAKE))
+	$(call release_build,x86_64-linux,-DZORBIX_STATIC=ON)
 	$(call release_pack,x86_64-linux,zorbix,zorbix-$(ZORBIX_VERSION)-x86_64-linux.tar.gz,x86-64 Linux,--manual)
 
 release-aarch64-linux: release-source
-	$(call release_build,aarch64-linux,$(static_CMAKE) $(aarch64_CMAKE))
+	$(call release_build,aarch64-linux,-DZORBIX_STATIC=ON $(aarch64_CMAKE))
 	$(call release_pack,aarch64-linux,zorbix,zorbix-$(ZORBIX_VERSION)-aarch64-linux.tar.gz,64-bit ARM Linux (aarch64),--manual)
 
 # GMP and MPFR for Windows are built from Debian's sources into WIN_LIBS once and kept
