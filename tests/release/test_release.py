@@ -131,7 +131,9 @@ def tar_members(path):
 
 
 def check_layout(names, top, files):
-    expected = {top + "/" + f for f in files} | {top, top + "/licenses"}
+    """Exactly the files and their folders, sorted."""
+    expected = {top + "/" + f for f in files} | {top}
+    expected |= {top + "/" + os.path.dirname(f) for f in files if "/" in f}
     assert set(n.rstrip("/") for n in names) == expected, "members: %s" % sorted(names)
     assert list(names) == sorted(names), "members not sorted: %s" % list(names)
 
