@@ -89,8 +89,9 @@ uninstall:
 	@rm -f $(INSTALLED)
 
 # Every build folder: this one and those the files in mk/ add to BUILD_DIRS. GMP and MPFR
-# for Windows and for the web page (WIN_LIBS, mk/windows.mk; WEB_LIBS, mk/web.mk) are kept:
-# they take minutes to build and do not change with the code.
+# for Windows and for the web page (WIN_LIBS, mk/windows.mk; WEB_LIBS, mk/web.mk) and the
+# minimal Debian root of the release's checks (MINIMAL_ROOT, mk/release.mk) are kept: they
+# take minutes to build and do not change with the code.
 BUILD_DIRS =
 clean:
 	rm -rf $(BUILD) $(BUILD_DIRS)
@@ -105,9 +106,12 @@ include mk/aarch64.mk
 include mk/s390x.mk
 include mk/windows.mk
 include mk/web.mk
+include mk/static.mk
 include mk/platform.mk
 
 # Targets beyond the platforms, one file each. mk/checks.mk: checks beyond `make test` (the
 # sanitizers, fuzzing, benchmarks, the builds without the test libraries and with clang's
-# warnings as errors).
+# warnings as errors). mk/release.mk: `make release`, the files of a release in dist/, and
+# `make test-release`, their checks.
 include mk/checks.mk
+include mk/release.mk

@@ -33,9 +33,6 @@ add_custom_target(web_page ALL DEPENDS ${PROJECT_BINARY_DIR}/web_page.stamp)
 # The page's functions that the results file calls, wherever the engine is linked.
 target_link_options(zorbix_engine INTERFACE
   "SHELL:--js-library ${PROJECT_SOURCE_DIR}/src/results/web/library.js")
-# The static libmpfr.a needs libgmp.a after it, wherever MPFR is linked.
-find_library(GMP_LIBRARY gmp REQUIRED)
-set_property(TARGET MPFR::MPFR APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${GMP_LIBRARY})
 
 # The tests (tests/, set up after this file) run under node, on the machine's own files
 # (the test data). Their own code is compiled and linked at -O1, which takes a third of the

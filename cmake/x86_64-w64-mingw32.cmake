@@ -13,7 +13,8 @@ set(ZORBIX_WINDOWS_LIBS ${CMAKE_CURRENT_LIST_DIR}/../build-windows-libs CACHE PA
 set(ZORBIX_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources (libgtest-dev)")
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# No link time in the PE header, so that the same sources give the same program.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 ${ZORBIX_WINDOWS_LIBS})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -20,10 +20,12 @@ fuzz: deps
 	  -artifact_prefix=build-fuzz/ -dict=tests/fuzz/keys.dict build-fuzz/corpus tests/fuzz/corpus
 
 # The benchmarks in a directory of their own, so that the main build never needs Google
-# Benchmark.
+# Benchmark; the start-up benchmark compares the static program (mk/static.mk) with the
+# dynamic one of this build.
 bench: DEPS_WITH = bench
-bench: deps
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZORBIX_BENCH=ON -DBUILD_TESTING=OFF
+bench: deps static
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZORBIX_BENCH=ON -DBUILD_TESTING=OFF \
+	  -DZORBIX_STATIC_PROGRAM=$(abspath $(static_BUILD))/zorbix
 	cmake --build build-bench -j $(JOBS)
 	cmake --build build-bench --target run_benchmarks
 

@@ -46,29 +46,13 @@ command -v "$compiler" >/dev/null || {
   exit 1
 }
 
-# The archive and suite of the machine's first deb entry, from deb822 sources or a
-# one-line sources.list.
-archive= suite= keyring=
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] || continue
-  archive=$(awk '/^URIs:/ {print $2; exit}' "$f")
-  suite=$(awk '/^Suites:/ {print $2; exit}' "$f")
-  keyring=$(awk '/^Signed-By:/ {print $2; exit}' "$f")
-  [ -n "$archive" ] && break
-done
-if [ -z "$archive" ]; then
-  read -r archive suite < <(grep -hE '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null \
-    | sed -E 's/\[[^]]*\] *//' | awk '{print $2, $3; exit}') || true
-fi
-[ -n "$archive" ] && [ -n "$suite" ] || {
-  echo "build-windows-libs: no Debian archive found in the apt configuration" >&2
-  exit 1
-}
+# The archive and suite of the machine's first deb entry (tools/debian-archive.sh).
+read -r archive suite keyring < <("$(dirname "$0")/debian-archive.sh") || exit 1
 
 apt_dir=$OUT/apt
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$OUT/src"
 options=
-[ -f "$keyring" ] && options="[signed-by=$keyring] "
+[ -n "$keyring" ] && options="[signed-by=$keyring] "
 echo "deb-src $options$archive $suite main" >"$apt_dir/sources.list"
 apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
   -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o APT::Sandbox::User=root)
@@ -82,15 +66,18 @@ gmp_src=$(find "$OUT/src" -maxdepth 1 -type d -name 'gmp-*' | head -n1)
 mpfr_src=$(find "$OUT/src" -maxdepth 1 -type d -name 'mpfr4-*' | head -n1)
 [ -d "$gmp_src" ] && [ -d "$mpfr_src" ] || { echo "build-libs: sources not unpacked" >&2; exit 1; }
 
+# The sources' paths are written relative to OUT (MPFR's assertions name their file), so
+# that a program linked with the libraries holds no path of the machine that built them.
 cross=(--host=$HOST --prefix="$OUT" --enable-static --disable-shared
-  CC=$HOST-gcc-posix CXX=$HOST-g++-posix AR=$HOST-ar RANLIB=$HOST-ranlib STRIP=$HOST-strip)
+  CC=$HOST-gcc-posix CXX=$HOST-g++-posix AR=$HOST-ar RANLIB=$HOST-ranlib STRIP=$HOST-strip
+  CPPFLAGS="-ffile-prefix-map=$OUT/=")
 
 # For the web, emconfigure names the tools; GMP has no CPU of its list for wasm32, so it is
 # plain C, with the 64-bit limbs that the software real needs, and configure cannot run a
 # test program under emcc to learn the double format.
 gmp_options=()
 if [ "$TARGET" = web ]; then
-  cross=(--host=none --prefix="$OUT" --enable-static --disable-shared)
+  cross=(--host=none --prefix="$OUT" --enable-static --disable-shared CPPFLAGS="-ffile-prefix-map=$OUT/=")
   gmp_options=(--disable-assembly limb=longlong gmp_cv_c_double_format="IEEE little endian")
 fi
 # Debian's GMP source leaves out the manual, which configure and the top Makefile still list.

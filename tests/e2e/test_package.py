@@ -157,6 +157,12 @@ def debian_package():
 def lintian():
     """Every tag lintian reports, pedantic and informational ones included; errors,
     warnings and hardening tags fail the case, the rest are listed on its line."""
+    return lintian_clean(package)
+
+
+def lintian_clean(deb):
+    """lintian on the package that deb() gives: fails on an error, a warning or a hardening
+    tag; the other tags are returned for the case's line."""
     if shutil.which("lintian") is None:
         raise Skipped("lintian is not installed (Debian package lintian)")
     if shutil.which("dpkg-deb") is None:
@@ -164,7 +170,7 @@ def lintian():
     argv = ["lintian", "-I", "--pedantic"]
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         argv.append("--allow-root")
-    result = subprocess.run(argv + [package()], stdout=subprocess.PIPE,
+    result = subprocess.run(argv + [deb()], stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, timeout=240)
     tags = [line for line in result.stdout.decode().splitlines() if re.match(r"[EWIPXO]: ", line)]
     bad = [t for t in tags if t[0] in "EW" or re.match(r"\w: \S+: hardening-", t)]
