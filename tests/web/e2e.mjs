@@ -159,6 +159,9 @@ async function holdPageLock(holder) {
   return () => holder.evaluate(() => window.releaseLock());
 }
 
+// Until a save waits for the lock the tab holder holds: the page has found it taken.
+const waitForLockRequest = (holder) => holder.waitForFunction(async () => (await navigator.locks.query()).pending.length > 0);
+
 // The file's bytes once every save that waits for its lock has had it: the lock is taken
 // after them, then the file read.
 async function fileAfterTheSaves(page) {
@@ -429,7 +432,7 @@ for (const [typed, key, status] of [['+3=', 'Control+c', 0], ['+3=', 'Control+Ba
       const release = await holdPageLock(holder);
       await page.keyboard.type('12');
       await page.keyboard.press('F2');
-      await page.waitForSelector('body[data-zorbix="saving"]');
+      await waitForLockRequest(holder);
       await press(page, [typed, key]);
       await page.waitForSelector('body[data-zorbix="ended"]', { timeout: 5000 });
       await release();
@@ -460,7 +463,7 @@ for (const [name, keys, held] of [
       const release = held ? await holdPageLock(holder) : null;
       await dispatch(page, keys);
       if (release) {
-        await holder.waitForFunction(async () => (await navigator.locks.query()).pending.length > 0);
+        await waitForLockRequest(holder);
         await sleep(300);
         assert.notEqual(await page.evaluate(() => document.body.dataset.zorbix), 'ended', 'the save waits for the lock');
         await release();
