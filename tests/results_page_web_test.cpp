@@ -45,7 +45,7 @@ TEST(PageSave, AnEmptyFileGetsTheRecordAlone) {
 }
 
 // The record goes to the page once the wait for its answer has begun; a wait that says the
-// program is to end (a Ctrl+C kept) gives the save up, and nothing goes.
+// program is to end gives the save up, and nothing goes.
 TEST(PageSave, HandsTheRecordToThePageAndChangesNothing) {
   for (const bool goOn : {true, false}) {
     CalcHarness calc;
@@ -77,14 +77,15 @@ TEST(PageSave, HandsTheRecordToThePageAndChangesNothing) {
 struct AnswerCase {
   const char* name;
   SaveOutcome outcome;
-  int error;  // 0: saved, the calculator goes on
+  int error;  // 0: the calculator goes on
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
 
 class PageAnswer : public testing::TestWithParam<AnswerCase> {};
 
-// A save the storage did not take ends the calculator as a failed write to a file does.
+// A save the storage did not take ends the calculator as a failed write to a file does; a
+// save given up while it waited for the lock ends nothing by itself.
 TEST_P(PageAnswer, EndsOnlyAFailedSave) {
   CalcHarness calc;
   endSave(calc.calc, GetParam().outcome);
@@ -100,6 +101,7 @@ TEST_P(PageAnswer, EndsOnlyAFailedSave) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, PageAnswer,
     testing::Values(AnswerCase{"Saved", SaveOutcome::saved, 0},
+                    AnswerCase{"GivenUp", SaveOutcome::givenUp, 0},
                     AnswerCase{"StorageFull", SaveOutcome::full, ENOSPC},
                     AnswerCase{"StorageRefused", SaveOutcome::refused, EACCES},
                     AnswerCase{"StorageFailed", SaveOutcome::failed, EIO}),

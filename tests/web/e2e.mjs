@@ -1,12 +1,13 @@
 // The web page end to end in Debian's headless chromium (playwright-core, no browser of its
 // own): the panel drawn in its colours with box lines that join, typing, Esc at once, the
 // mode and angle keys, clicks on labels, F2 and the download against the native program's
-// file for the same keys, a reload, two tabs saving, offline after the first load, a full
-// or refused storage, the end and a new start, and the page installable.
+// file for the same keys, a reload, two tabs saving, a save that waits for another tab's
+// lock and a Ctrl+C against the native program's under flock(1), offline after the first
+// load, a full or refused storage, the end and a new start, and the page installable.
 //
 // Usage: node e2e.mjs --page build-web --native build/zorbix
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -62,6 +63,7 @@ const display = async (page) => (await rowOf(page, 4)).slice(8, 71).trim();
 const NATIVE_KEYS = {
   F2: '\x1bOQ', F4: '\x1bOS', F5: '\x1b[15~', F6: '\x1b[17~', F7: '\x1b[18~', F8: '\x1b[19~',
   F9: '\x1b[20~', F10: '\x1b[21~', Delete: '\x1b[3~', Backspace: '\x7f', Enter: '\r', 'Alt+x': '\x1bx',
+  'Control+c': '\x03', 'Control+Backslash': '\x1c',
 };
 
 async function press(page, keys) {
@@ -82,6 +84,103 @@ function nativeFile(keys) {
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const bytesOf = (keys) => Buffer.from(keys.map((k) => NATIVE_KEYS[k] ?? k).join(''), 'latin1');
+
+// Another program's lock on the results file in dir, as flock(1) holds it, until released.
+async function holdNativeLock(dir) {
+  const holder = spawn('flock', [path.join(dir, 'ERGEBNIS.TXT'), 'sh', '-c', 'echo locked; exec sleep 60'],
+    { detached: true, stdio: ['ignore', 'pipe', 'inherit'] });
+  const [line] = await Promise.race([
+    new Promise((resolve) => holder.stdout.once('data', (data) => resolve([String(data)]))),
+    new Promise((resolve) => holder.once('error', (error) => resolve([String(error)]))),
+  ]);
+  assert.equal(line, 'locked\n', 'flock(1), of util-linux, holds the lock');
+  // flock and the sleep it started both hold the lock: the whole group goes.
+  return () => { try { process.kill(-holder.pid, 'SIGKILL'); } catch { /* gone already */ } };
+}
+
+// The native program on the keys through a pipe, in parts written 300 ms apart, so that a
+// save that waits for the lock of another program (held) sees the later parts come during
+// its wait, and the keys of one part come with those before them. The lock goes 500 ms after
+// the last part, or when the program ends. The input stays open (its end is news for a wait,
+// as a key is): the keys end the program, or it is stopped after 5 s, its status then null.
+// Gives its final screen, exit status and file.
+async function nativeRun(parts, { held = false } = {}) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zorbix-e2e-'));
+  const release = held ? await holdNativeLock(dir) : () => {};
+  try {
+    const run = spawn(path.resolve(options.native), [], { cwd: dir });
+    const screen = [];
+    run.stdout.on('data', (data) => screen.push(data));
+    run.stdin.on('error', () => {});  // it may have ended before its input does
+    const ended = new Promise((resolve) => run.once('close', (status) => resolve(status)));
+    for (const [i, part] of parts.entries()) {
+      if (i > 0) await sleep(300);
+      run.stdin.write(bytesOf(part));
+    }
+    await Promise.race([ended, sleep(500)]);
+    release();
+    const stop = setTimeout(() => run.kill('SIGKILL'), 5000);
+    const status = await ended;
+    clearTimeout(stop);
+    run.stdin.destroy();
+    const file = path.join(dir, 'ERGEBNIS.TXT');
+    return { screen: Buffer.concat(screen).toString(), status, file: fs.existsSync(file) ? fs.readFileSync(file) : Buffer.alloc(0) };
+  } finally {
+    release();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Key-down events dispatched in one task, as a paste or a script gives them: a named key,
+// Control+c, or each character of a text.
+async function dispatch(page, keys) {
+  const events = keys.flatMap((k) => {
+    if (k === 'Control+c') return [{ key: 'c', code: 'KeyC', ctrlKey: true }];
+    if (k in NATIVE_KEYS) return [{ key: k, code: k }];
+    return [...k].map((key) => ({ key }));
+  });
+  await page.evaluate((list) => {
+    for (const e of list) document.dispatchEvent(new KeyboardEvent('keydown', { ...e, bubbles: true, cancelable: true }));
+  }, events);
+}
+
+// The file's lock taken in the tab holder, as another tab's save holds it, until release().
+async function holdPageLock(holder) {
+  await holder.evaluate(() => new Promise((held) => {
+    navigator.locks.request('zorbix-file:ERGEBNIS.TXT', () => {
+      held();
+      return new Promise((release) => { window.releaseLock = release; });
+    });
+  }));
+  return () => holder.evaluate(() => window.releaseLock());
+}
+
+// Until a save waits for the lock the tab holder holds: the page has found it taken.
+const waitForLockRequest = (holder) => holder.waitForFunction(async () => (await navigator.locks.query()).pending.length > 0);
+
+// The file's bytes once every save that waits for its lock has had it: the lock is taken
+// after them, then the file read.
+async function fileAfterTheSaves(page) {
+  return Buffer.from(await page.evaluate(async () => {
+    await navigator.locks.request('zorbix-file:ERGEBNIS.TXT', () => {});
+    const db = await new Promise((resolve, reject) => {
+      const r = indexedDB.open('zorbix', 1);
+      r.onupgradeneeded = () => r.result.createObjectStore('files');
+      r.onsuccess = () => resolve(r.result);
+      r.onerror = () => reject(r.error);
+    });
+    const value = await new Promise((resolve, reject) => {
+      const r = db.transaction('files').objectStore('files').get('ERGEBNIS.TXT');
+      r.onsuccess = () => resolve(r.result);
+      r.onerror = () => reject(r.error);
+    });
+    db.close();
+    return Array.from(value || []);
+  }));
 }
 
 async function waitForSaves(page, count) {
@@ -308,24 +407,76 @@ test('two tabs saving at once keep every record whole', async () => {
 test('keys typed while a save waits for the lock come after it, in order', async () => {
   await inContext({ acceptDownloads: true }, async (context) => {
     const page = await open(context);
-    const holder = await open(context);
-    await holder.evaluate(() => new Promise((held) => {
-      navigator.locks.request('zorbix-file:ERGEBNIS.TXT', () => {
-        held();
-        return new Promise((release) => { window.releaseLock = release; });
-      });
-    }));
+    const release = await holdPageLock(await open(context));
     await page.keyboard.type('12');
     await page.keyboard.press('F2');
     await page.waitForSelector('body[data-zorbix="saving"]');
     await page.keyboard.type('+3=');
     assert.equal(await display(page), '12', 'no key before the save is done');
-    await holder.evaluate(() => window.releaseLock());
+    await release();
     await waitForSaves(page, 1);
     assert.equal(await display(page), '15');
     assert.match((await download(page)).toString('latin1'), /^Deg\r\nPuffer=12\r\nx=0\.0+\r\n/);
   });
 });
+
+// Ctrl+C or Ctrl+\ typed while a save waits for another tab's lock gives the save up, as
+// the native program's wait for another program's lock: nothing is written, the keys typed
+// before it are handled (an F2 among them, finding the lock still taken, gives up at once),
+// and it ends the calculator as it does there.
+for (const [typed, key, status] of [['+3=', 'Control+c', 0], ['+3=', 'Control+Backslash', 255], ['F2', 'Control+c', 0]]) {
+  test(`${typed} then ${key} typed while a save waits for the lock give it up and end, as native`, async () => {
+    await inContext({}, async (context) => {
+      const page = await open(context);
+      const holder = await open(context);
+      const release = await holdPageLock(holder);
+      await page.keyboard.type('12');
+      await page.keyboard.press('F2');
+      await waitForLockRequest(holder);
+      await press(page, [typed, key]);
+      await page.waitForSelector('body[data-zorbix="ended"]', { timeout: 5000 });
+      await release();
+      const native = await nativeRun([['12', 'F2'], [typed, key]], { held: true });
+      assert.equal(native.status, status);
+      assert.equal(native.file.length, 0, 'the native program wrote nothing');
+      assert.match(await page.textContent('#zorbix-ended-text'), new RegExp(`exit status ${status}\\)`));
+      assert.equal(await screenText(page), native.screen);
+      assert.equal((await fileAfterTheSaves(holder)).length, 0, 'nothing written once the lock was free');
+    });
+  });
+}
+
+// A Ctrl+C that comes in the same task as the F2 before it (a paste, a script) did not come
+// while the save waited: a save that finds the lock free saves at once, another save under
+// way or not, and one that finds it taken waits for it and saves; then the Ctrl+C ends the
+// calculator. As native: a save that finds the lock free never waits, and the keys read
+// with the F2 do not end a wait while nothing more comes.
+for (const [name, keys, held] of [
+  ['the lock free', ['12', 'F2', 'Control+c'], false],
+  ['the lock free, after another save', ['5', 'F2', '6', 'F2', 'Control+c'], false],
+  ['the lock taken', ['12', 'F2', 'Control+c'], true],
+]) {
+  test(`F2 then Ctrl+C in one task saves, then ends (${name}), as native`, async () => {
+    await inContext({}, async (context) => {
+      const page = await open(context);
+      const holder = await open(context);
+      const release = held ? await holdPageLock(holder) : null;
+      await dispatch(page, keys);
+      if (release) {
+        await waitForLockRequest(holder);
+        await sleep(300);
+        assert.notEqual(await page.evaluate(() => document.body.dataset.zorbix), 'ended', 'the save waits for the lock');
+        await release();
+      }
+      await page.waitForSelector('body[data-zorbix="ended"]', { timeout: 5000 });
+      const native = await nativeRun([keys], { held });
+      assert.equal(native.status, 0);
+      assert.match(await page.textContent('#zorbix-ended-text'), /exit status 0\)/);
+      assert.equal(await screenText(page), native.screen);
+      assert.equal((await fileAfterTheSaves(holder)).toString('latin1'), native.file.toString('latin1'));
+    });
+  });
+}
 
 // Chromium's quota override (DevTools' Storage.overrideQuotaForOrigin) does not reach
 // IndexedDB here: the store's write is made to fail as over the quota instead.

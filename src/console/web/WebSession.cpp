@@ -17,7 +17,6 @@ WebSession::WebSession()
       changed_(kRows, 0) {}
 
 bool WebSession::waitAside(int) {
-  if (keys_.holdsEndingKey()) return false;
   keys_.hold();
   return true;
 }

@@ -20,20 +20,29 @@
 namespace zorbix::console {
 
 // The keys the page handed in, kept in order until the key loop reads them; none is handed
-// out while a save waits for the page.
+// out while a save waits for the page. An ending key handed in while the save waits for the
+// file's lock is marked: it gives that wait up, and any later one while it is kept. The
+// mark stays, as the key loop ends at that key.
 class WebKeys : public KeyInput {
  public:
-  void press(const Key& key) { kept_.keep(key); }
+  void press(const Key& key) {
+    kept_.keep(key);
+    if (waitingForLock_ && KeptKeys::endsProgram(key)) lockWaitEnded_ = true;
+  }
   bool ready() const { return !held_ && !kept_.empty(); }
   bool poll(Key& key) override { return !held_ && kept_.take(key); }
 
   void hold() { held_ = true; }
-  void release() { held_ = false; }
-  bool holdsEndingKey() const { return kept_.holdsEndingKey(); }
+  void release() { held_ = false; waitingForLock_ = false; }
+  void waitForLock() { waitingForLock_ = true; }
+  void lockTaken() { waitingForLock_ = false; }
+  bool lockWaitEnded() const { return lockWaitEnded_; }
 
  private:
   KeptKeys kept_;
   bool held_ = false;
+  bool waitingForLock_ = false;
+  bool lockWaitEnded_ = false;
 };
 
 class WebSession : public Session {
@@ -51,8 +60,8 @@ class WebSession : public Session {
   // A key's handling held up outside: on the page, a save that waits for the page's
   // storage. Nothing can wait inside a call on a page, so the wait goes on once the call
   // has returned: the key loop gets no key until the page's answer (endWait), and the keys
-  // the page hands in meanwhile are kept. False, and no wait, where a Ctrl+C or Ctrl+Break
-  // is kept already.
+  // the page hands in meanwhile are kept. Always true: only the page learns whether the
+  // save waits for the file's lock, the one wait that a key can end (waitForLock).
   bool waitAside(int milliseconds) override;
 
   // Presents the final screen, keeps what the end reports for the page (report()) and gives
@@ -63,6 +72,17 @@ class WebSession : public Session {
   void press(const Key& key) { keys_.press(key); }
   // A key the key loop may read now.
   bool keyReady() const { return keys_.ready(); }
+  // The page's save found the file's lock taken, and waits for it until it comes
+  // (lockTaken) or the page answers: as a native save that waits for another program's
+  // lock, it is given up by a Ctrl+C or Ctrl+Break handed in meanwhile (lockWaitEnded), not
+  // by one handed in before. False, and no wait, where one handed in during an earlier
+  // wait is kept still.
+  bool waitForLock() {
+    keys_.waitForLock();
+    return !keys_.lockWaitEnded();
+  }
+  void lockTaken() { keys_.lockTaken(); }
+  bool lockWaitEnded() const { return keys_.lockWaitEnded(); }
   // The page has answered the save that waited.
   void endWait() { keys_.release(); }
 

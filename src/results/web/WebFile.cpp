@@ -37,7 +37,8 @@ Append appendFor(std::string_view record, std::string_view lastBytes, std::size_
 void endSave(Calculator& calc, SaveOutcome outcome) {
   int error = 0;
   switch (outcome) {
-    case SaveOutcome::saved: return;
+    case SaveOutcome::saved:
+    case SaveOutcome::givenUp: return;
     case SaveOutcome::full: error = ENOSPC; break;
     case SaveOutcome::refused: error = EACCES; break;
     case SaveOutcome::failed: error = EIO; break;

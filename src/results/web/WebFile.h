@@ -3,7 +3,9 @@
 // (storage.js); the page, holding the browser's lock on the file, reads the file's last
 // bytes, writes the bytes it keeps and then what appendFor gives in one transaction, and
 // answers with endSave. Until then the session keeps the keys that follow, so that they
-// find the save done, as a save on disk is done before the next key is read.
+// find the save done, as a save on disk is done before the next key is read. As on disk,
+// a lock found free is taken at once; only a save that finds it taken waits, and a Ctrl+C
+// or Ctrl+Break handed in during that wait gives the save up (WebSession::waitForLock).
 #pragma once
 
 #include <cstddef>
@@ -41,11 +43,13 @@ enum class SaveOutcome : int {
   full = 1,     // over the storage's quota
   refused = 2,  // the browser gives the page no storage
   failed = 3,   // any other error of the storage
+  givenUp = 4,  // an ending key came while the save waited for the lock: nothing written
 };
 
 // The page's answer. A save that did not go in ends the calculator as a failed write ends
 // the program: with the storage's error as an errno, and the report naming the file. The
-// file is as it was: the page writes in one transaction.
+// file is as it was: the page writes in one transaction. A save given up changes nothing,
+// as a native save given up while it waits; the ending key kept then ends the calculator.
 void endSave(Calculator& calc, SaveOutcome outcome);
 
 }  // namespace zorbix::results

@@ -2,13 +2,16 @@
 // across reloads. A save runs under the Web Lock on the file's name, so that two tabs save
 // one after the other, and reads and writes the file in one transaction, so that a refused
 // or failed write leaves it as it was; the bytes written come from the calculator itself
-// (WebFile.h: appendFor, by the same end-of-file rules as the native save).
+// (WebFile.h: appendFor, by the same end-of-file rules as the native save). As the native
+// save, it takes a free lock at once and waits only for one another tab holds, a wait that
+// the calculator may give up (a Ctrl+C typed meanwhile).
 
 // The outcomes as the calculator numbers them (results::SaveOutcome).
 export const SAVED = 0;
 export const FULL = 1;
 export const REFUSED = 2;
 export const FAILED = 3;
+export const GIVEN_UP = 4;
 
 const MARK_WINDOW = 128;  // results::kMarkWindow: the file's last 129 bytes tell its end
 
@@ -40,10 +43,11 @@ export function appended(zorbix, calc, record, old) {
   }
 }
 
-// Saves one record: the outcome for zorbix_end_save.
-export async function saveRecord(store, zorbix, calc, path, record) {
+// Saves one record: the outcome for zorbix_end_save. waiting: the calculator's side of a
+// wait for the lock (the store's update).
+export async function saveRecord(store, zorbix, calc, path, record, waiting) {
   try {
-    return await store.update(path, (old) => appended(zorbix, calc, record, old));
+    return await store.update(path, (old) => appended(zorbix, calc, record, old), waiting);
   } catch (error) {
     return outcomeOf(error);
   }
@@ -76,12 +80,29 @@ export function browserStore(name = 'zorbix') {
     }
     return opened;
   }
-  // The browser's lock on the file; without Web Locks the transaction alone keeps records whole.
-  function locked(file, work) {
-    if (typeof navigator !== 'undefined' && navigator.locks) {
-      return navigator.locks.request('zorbix-file:' + file, work);
+  // The browser's lock on the file, then work(); without Web Locks the transaction alone
+  // keeps records whole. With waiting the lock is first asked for only if it is free; one
+  // that another tab holds is waited for with the signal of waiting.begin(), whose abort
+  // gives the save up (GIVEN_UP, nothing done), and waiting.taken() is told when it comes.
+  async function locked(file, work, waiting) {
+    if (typeof navigator === 'undefined' || !navigator.locks) return work();
+    const name = 'zorbix-file:' + file;
+    if (!waiting) return navigator.locks.request(name, work);
+    const busy = {};
+    const first = await navigator.locks.request(name, { ifAvailable: true }, (lock) => (lock ? work() : busy));
+    if (first !== busy) return first;
+    const signal = waiting.begin();
+    let taken = false;
+    try {
+      return await navigator.locks.request(name, { signal }, () => {
+        taken = true;
+        waiting.taken();
+        return work();
+      });
+    } catch (error) {
+      if (!taken && signal.aborted) return GIVEN_UP;
+      throw error;
     }
-    return work();
   }
   // One read-write transaction, written to disk before it counts as done. work(files, fail)
   // issues the requests; fail(error) aborts the transaction with that error, which a
@@ -106,7 +127,7 @@ export function browserStore(name = 'zorbix') {
   }
   return {
     // change(old bytes) gives the new ones, read and written in one transaction.
-    update(file, change) {
+    update(file, change, waiting) {
       return locked(file, () => transaction((files, fail) => {
         const get = files.get(file);
         get.onsuccess = () => {
@@ -117,7 +138,7 @@ export function browserStore(name = 'zorbix') {
             fail(error);
           }
         };
-      }));
+      }), waiting);
     },
     async read(file) {
       const db = await database();

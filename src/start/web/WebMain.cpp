@@ -105,8 +105,15 @@ EMSCRIPTEN_KEEPALIVE int zorbix_plan_save(WebCalculator* web, const char* record
 EMSCRIPTEN_KEEPALIVE const char* zorbix_append(WebCalculator* web) { return web->append.data(); }
 EMSCRIPTEN_KEEPALIVE int zorbix_append_size(WebCalculator* web) { return static_cast<int>(web->append.size()); }
 
+// The save found the file's lock taken and waits for it: 0 where it is given up at once (a
+// Ctrl+C or Ctrl+Break from an earlier wait is kept), else 1. Until the lock comes
+// (zorbix_lock_taken) an ending key handed in gives it up: zorbix_lock_wait_ended.
+EMSCRIPTEN_KEEPALIVE int zorbix_wait_for_lock(WebCalculator* web) { return web->session.waitForLock(); }
+EMSCRIPTEN_KEEPALIVE void zorbix_lock_taken(WebCalculator* web) { web->session.lockTaken(); }
+EMSCRIPTEN_KEEPALIVE int zorbix_lock_wait_ended(WebCalculator* web) { return web->session.lockWaitEnded(); }
+
 // The page's answer to the save (results::SaveOutcome): a failed one ends the calculator;
-// after a saved one the keys kept meanwhile are handled.
+// after a saved one, or one given up, the keys kept meanwhile are handled.
 EMSCRIPTEN_KEEPALIVE int zorbix_end_save(WebCalculator* web, int outcome) {
   results::endSave(web->calc, static_cast<results::SaveOutcome>(outcome));
   web->session.endWait();

@@ -1,7 +1,8 @@
 // One calculator of the web build, driven as the page drives it (page.js) and as the
 // comparison with the native build does (tests/web/run_keys.mjs): keys handed over as they
 // come, and after F2 the record saved to the store and the outcome answered; the
-// calculator keeps the keys that come meanwhile and handles them once it has the answer.
+// calculator keeps the keys that come meanwhile and handles them once it has the answer. A
+// Ctrl+C or Ctrl+Break handed over while the save waits for another tab's lock gives it up.
 import { keyOfEvent } from './screen.js';
 import { saveRecord, SAVED } from './storage.js';
 
@@ -13,6 +14,7 @@ export class WebCalculator {
     this.calc = 0;
     this.saving = null;       // the promise of the saves under way
     this.pendingSave = null;  // the record F2 handed over, not saved yet
+    this.lockWait = null;     // the AbortController of a save's wait for the file's lock
     this.saves = 0;
     this.onSaving = () => {};
     this.onSaved = () => {};
@@ -37,6 +39,7 @@ export class WebCalculator {
     for (const key of keys) {
       if (!this.zorbix._zorbix_key(this.calc, key >> 8, key & 0xff)) break;
     }
+    if (this.lockWait && this.zorbix._zorbix_lock_wait_ended(this.calc)) this.lockWait.abort();
     if (this.pendingSave && !this.saving) {
       this.saving = this.save().finally(() => { this.saving = null; });
     }
@@ -47,11 +50,25 @@ export class WebCalculator {
   // hand over the next record.
   async save() {
     const z = this.zorbix;
+    // A lock found taken: the wait, given up at once where the calculator says so, else by
+    // the keys handed over until the lock comes.
+    const waiting = {
+      begin: () => {
+        this.lockWait = new AbortController();
+        if (!z._zorbix_wait_for_lock(this.calc)) this.lockWait.abort();
+        return this.lockWait.signal;
+      },
+      taken: () => {
+        this.lockWait = null;
+        z._zorbix_lock_taken(this.calc);
+      },
+    };
     while (this.pendingSave) {
       const { path, record } = this.pendingSave;
       this.pendingSave = null;
       this.onSaving();
-      const outcome = await saveRecord(this.store, z, this.calc, path, record);
+      const outcome = await saveRecord(this.store, z, this.calc, path, record, waiting);
+      this.lockWait = null;
       if (outcome === SAVED) this.saves += 1;
       z._zorbix_end_save(this.calc, outcome);
       if (outcome === SAVED) this.onSaved(path);
