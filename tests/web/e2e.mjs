@@ -159,8 +159,15 @@ async function holdPageLock(holder) {
   return () => holder.evaluate(() => window.releaseLock());
 }
 
-// Until a save waits for the lock the tab holder holds: the page has found it taken.
-const waitForLockRequest = (holder) => holder.waitForFunction(async () => (await navigator.locks.query()).pending.length > 0);
+// Until a save waits for the lock the tab holder holds: the page has found it taken. Polled
+// from here, as waitForFunction takes the promise of an async predicate for a true value.
+async function waitForLockRequest(holder) {
+  const deadline = Date.now() + 5000;
+  while (!(await holder.evaluate(async () => (await navigator.locks.query()).pending.length > 0))) {
+    if (Date.now() > deadline) throw new Error('no save waits for the lock');
+    await sleep(10);
+  }
+}
 
 // The file's bytes once every save that waits for its lock has had it: the lock is taken
 // after them, then the file read.
