@@ -18,7 +18,7 @@
 # packages gives the same bytes, in any folder and at any time (SOURCE_DATE_EPOCH is the
 # commit's time; the compiler writes the paths of $(RELEASE_BUILD) relative; the archives
 # are made by tools/release.py). `make test-release` checks them
-# (tests/release/test_release.py): two clones released again elsewhere give the same bytes,
+# (tests/release/test_release.py): a clone released again elsewhere gives the same bytes,
 # the static programs run in a minimal Debian root and under qemu, and lintian passes the
 # package.
 

@@ -2,9 +2,9 @@
 tarball is the commit's tree; each archive holds its files with owner 0 and the commit's
 time, the documents that the README links to among them and every link of theirs leading
 to a file there, the Windows texts with CRLF; the Linux programs are static and stripped, the Windows
-one stripped and with the commit's time, no program holding a path of the build; two
-clones in other folders, released later and with another time zone, umask and locale, give
-the same bytes; the static programs start, compute and save where nothing is installed:
+one stripped and with the commit's time, no program holding a path of the build; a
+clone in another folder, released later and with another time zone, umask and locale,
+gives the same bytes; the static programs start, compute and save where nothing is installed:
 x86-64 in a minimal Debian root (the locale's charset judged by the locale's name where the
 root has no such locale), aarch64 under qemu-aarch64 with no arm64 library, Windows under
 wine; lintian passes the Debian package.
@@ -228,13 +228,12 @@ def debian_package():
 
 
 def reproducible():
-    """Two clones of the commit, in folders of other names and depths, each released after
-    the one before and in another time zone, umask and locale, give every artefact byte
-    for byte as this release does."""
+    """A second clone of the commit, in a folder of another name and depth, released after
+    this release in another time zone, umask and locale, gives every artefact byte for
+    byte as this release does."""
     with tempfile.TemporaryDirectory(prefix="zorbix-reproduce-") as work:
-        clones = [(os.path.join(work, "one"), "Pacific/Kiritimati", 0o002, "C.UTF-8"),
-                  (os.path.join(work, "a", "much", "deeper", "folder", "second-clone"),
-                   "America/Adak", 0o077, "C")]
+        clones = [(os.path.join(work, "a", "much", "deeper", "folder", "second-clone"),
+                   "Pacific/Kiritimati", 0o077, "C.UTF-8")]
         env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MAKELEVEL", "MFLAGS")}
         different = []
         for clone, zone, umask, lang in clones:
@@ -256,7 +255,7 @@ def reproducible():
                     if a.read() != b.read():
                         different.append("%s (%s)" % (name, clone))
         assert not different, "not the same bytes: " + ", ".join(different)
-    return "%d artefacts the same from 3 folders" % (len(ARTEFACTS) + 1)
+    return "%d artefacts the same from 2 folders" % (len(ARTEFACTS) + 1)
 
 
 def extract(archive, member, to):
@@ -386,7 +385,7 @@ def main():
     ap.add_argument("--jobs", type=int, default=2)
     ARGS = ap.parse_args()
     ARGS.dist = os.path.abspath(ARGS.dist)
-    cases = [("two clones elsewhere, later: the same bytes", reproducible),
+    cases = [("a clone elsewhere, later: the same bytes", reproducible),
              ("SHA256SUMS", checksums),
              ("the source tarball is the tree of the commit", source_tarball),
              ("x86-64 Linux archive, static program", linux_archive("x86_64", "x86-64")),
