@@ -65,6 +65,7 @@ const NATIVE_KEYS = {
   F9: '\x1b[20~', F10: '\x1b[21~', Delete: '\x1b[3~', Backspace: '\x7f', Enter: '\r', 'Alt+x': '\x1bx',
   'Control+c': '\x03', 'Control+Backslash': '\x1c',
 };
+const bytesOf = (keys) => Buffer.from(keys.map((k) => NATIVE_KEYS[k] ?? k).join(''), 'latin1');
 
 async function press(page, keys) {
   for (const key of keys) {
@@ -77,8 +78,7 @@ async function press(page, keys) {
 function nativeFile(keys) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zorbix-e2e-'));
   try {
-    const input = keys.map((k) => NATIVE_KEYS[k] ?? k).join('') + NATIVE_KEYS['Alt+x'];
-    const run = spawnSync(path.resolve(options.native), [], { cwd: dir, input: Buffer.from(input, 'latin1') });
+    const run = spawnSync(path.resolve(options.native), [], { cwd: dir, input: bytesOf([...keys, 'Alt+x']) });
     assert.equal(run.status, 0, String(run.stderr));
     return fs.readFileSync(path.join(dir, 'ERGEBNIS.TXT'));
   } finally {
@@ -87,7 +87,6 @@ function nativeFile(keys) {
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const bytesOf = (keys) => Buffer.from(keys.map((k) => NATIVE_KEYS[k] ?? k).join(''), 'latin1');
 
 // Another program's lock on the results file in dir, as flock(1) holds it, until released.
 async function holdNativeLock(dir) {
