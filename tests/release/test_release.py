@@ -232,28 +232,26 @@ def reproducible():
     this release in another time zone, umask and locale, gives every artefact byte for
     byte as this release does."""
     with tempfile.TemporaryDirectory(prefix="zorbix-reproduce-") as work:
-        clones = [(os.path.join(work, "a", "much", "deeper", "folder", "second-clone"),
-                   "Pacific/Kiritimati", 0o077, "C.UTF-8")]
+        clone = os.path.join(work, "a", "much", "deeper", "folder", "second-clone")
         env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MAKELEVEL", "MFLAGS")}
+        time.sleep(1.1)  # another second of the clock than the release before
+        run(["git", "clone", "-q", "--no-checkout", SOURCE, clone])
+        run(["git", "-C", clone, "checkout", "-q", COMMIT])
+        log = os.path.join(work, "release.log")
+        with open(log, "wb") as out:
+            made = subprocess.run(
+                ["make", "-s", "release", "JOBS=%d" % ARGS.jobs, "WIN_LIBS=" + ARGS.win_libs],
+                cwd=clone, stdout=out, stderr=subprocess.STDOUT,
+                env=dict(env, TZ="Pacific/Kiritimati", LANG="C.UTF-8", LC_ALL="C.UTF-8"),
+                preexec_fn=lambda: os.umask(0o077))
+        if made.returncode != 0:
+            with open(log, encoding="utf-8", errors="replace") as f:
+                raise AssertionError("make release in %s failed:\n%s" % (clone, f.read()[-3000:]))
         different = []
-        for clone, zone, umask, lang in clones:
-            time.sleep(1.1)  # another second of the clock than the release before
-            run(["git", "clone", "-q", "--no-checkout", SOURCE, clone])
-            run(["git", "-C", clone, "checkout", "-q", COMMIT])
-            log = os.path.join(work, os.path.basename(clone) + ".log")
-            with open(log, "wb") as out:
-                made = subprocess.run(
-                    ["make", "-s", "release", "JOBS=%d" % ARGS.jobs, "WIN_LIBS=" + ARGS.win_libs],
-                    cwd=clone, stdout=out, stderr=subprocess.STDOUT,
-                    env=dict(env, TZ=zone, LANG=lang, LC_ALL=lang),
-                    preexec_fn=lambda umask=umask: os.umask(umask))
-            if made.returncode != 0:
-                with open(log, encoding="utf-8", errors="replace") as f:
-                    raise AssertionError("make release in %s failed:\n%s" % (clone, f.read()[-3000:]))
-            for name in ARTEFACTS + ["SHA256SUMS"]:
-                with open(dist(name), "rb") as a, open(os.path.join(clone, "dist", name), "rb") as b:
-                    if a.read() != b.read():
-                        different.append("%s (%s)" % (name, clone))
+        for name in ARTEFACTS + ["SHA256SUMS"]:
+            with open(dist(name), "rb") as a, open(os.path.join(clone, "dist", name), "rb") as b:
+                if a.read() != b.read():
+                    different.append(name)
         assert not different, "not the same bytes: " + ", ".join(different)
     return "%d artefacts the same from 2 folders" % (len(ARTEFACTS) + 1)
 
